@@ -1,0 +1,242 @@
+#ifndef ZELLINEEDIT_H
+#define ZELLINEEDIT_H
+
+#include "zelcompletion_export.h"
+
+#include <zelcompletionbase.h>
+
+#include <QLineEdit>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QContextMenuEvent;
+class QEvent;
+class QKeyEvent;
+class QMenu;
+class QMouseEvent;
+class QPaintEvent;
+class QResizeEvent;
+class QUrl;
+class ZelCompletionBox;
+class ZelLineEditPrivate;
+
+/**
+ * @brief A line edit that completes while the user types.
+ *
+ * Depending on the completion mode, a completion is written inline as a
+ * selected, dimmed "suggested tail" after the typed text, or the matches are
+ * shown in a ZelCompletionBox popup under the field. The user chooses the
+ * mode in the context menu; completion, match rotation and substring
+ * completion are bound to keys (see ZelCompletionBase).
+ *
+ * Read-only line edits can show a text that is too wide squeezed, with
+ * "..." in the middle and the full text in the tooltip and on the clipboard.
+ */
+class ZELCOMPLETION_EXPORT ZelLineEdit : public QLineEdit, public ZelCompletionBase
+{
+    Q_OBJECT
+    /// Whether Return and Enter are consumed by the line edit (see setTrapReturnKey()).
+    Q_PROPERTY(bool trapEnterKeyEvent READ trapReturnKey WRITE setTrapReturnKey)
+    /// Whether a read-only line edit squeezes a text that is too wide.
+    Q_PROPERTY(bool squeezedTextEnabled READ isSqueezedTextEnabled WRITE setSqueezedTextEnabled)
+
+public:
+    /**
+     * Creates a line edit holding @p string. The text does not count as
+     * entered by the user: userText() stays empty until the text changes.
+     */
+    explicit ZelLineEdit(const QString &string, QWidget *parent = nullptr);
+
+    /** Creates an empty line edit. */
+    explicit ZelLineEdit(QWidget *parent = nullptr);
+
+    /** Destroys the line edit with its popup. */
+    ~ZelLineEdit() override;
+
+    /** Shows @p url in its display form (no password, decoded characters). */
+    void setUrl(const QUrl &url);
+
+    /**
+     * Sets the completion mode. Without the "lineedit_text_completion"
+     * authorization, or when the echo mode is not QLineEdit::Normal, the mode
+     * becomes CompletionNone.
+     */
+    void setCompletionMode(ZelCompletion::CompletionMode mode) override;
+
+    /**
+     * Disables (or enables again) the entry of @p mode in the context menu's
+     * mode submenu. Only menus built afterwards are affected.
+     */
+    void setCompletionModeDisabled(ZelCompletion::CompletionMode mode, bool disable = true);
+
+    /**
+     * Returns the popup, creating it first when @p create is true and there
+     * is none yet; otherwise @c nullptr when there is none.
+     */
+    virtual ZelCompletionBox *completionBox(bool create = true);
+
+    /**
+     * Installs a completion object and, with @p handleSignals, shows the
+     * lists of its matches() signal in the popup.
+     */
+    void setCompletionObject(ZelCompletion *completionObject, bool handleSignals = true) override;
+
+    /**
+     * Copies the selection; in a squeezed display, the part of the full
+     * text that the selection stands for.
+     */
+    virtual void copy() const;
+
+    /** Sets whether Return and Enter without modifiers are consumed here. */
+    void setTrapReturnKey(bool trap);
+
+    /** Returns whether Return and Enter are consumed here. */
+    bool trapReturnKey() const;
+
+    /**
+     * Uses @p box as the popup. Only the first popup is taken; later calls
+     * are ignored. It is connected only if handleSignals() is true now.
+     */
+    void setCompletionBox(ZelCompletionBox *box);
+
+    /** Returns the size that Qt's clear button takes, or an invalid size when it is off. */
+    QSize clearButtonUsedSize() const;
+
+    /** Returns whether dropped URLs become the text; true for every line edit. */
+    bool urlDropsEnabled() const;
+
+    /** Switches squeezing on or off; nothing is squeezed or restored at once. */
+    void setSqueezedTextEnabled(bool enable);
+
+    /** Returns whether squeezing is switched on. */
+    bool isSqueezedTextEnabled() const;
+
+    /** Returns the full text of a squeezed display, otherwise text(). */
+    QString originalText() const;
+
+    /** Returns the text as the user last entered it, without a suggested tail. */
+    QString userText() const;
+
+    /** Returns whether completions are written into the line edit in the current mode. */
+    bool autoSuggest() const;
+
+    /**
+     * Marks the selection as the user's (true) or as a suggested tail
+     * (false) and sets the selection colours accordingly. Accepting a
+     * suggested tail reports the whole text as edited.
+     */
+    void setUserSelection(bool userSelection);
+
+    /**
+     * Emits completion() if signals are emitted, then runs
+     * makeCompletion() if signals are handled.
+     */
+    void doCompletion(const QString &text);
+
+    /**
+     * Builds the context menu: Qt's standard menu with a Clear entry and the
+     * "Text Completion" submenu. The caller owns the menu.
+     */
+    QMenu *createStandardContextMenu();
+
+Q_SIGNALS:
+    /** The user activated @p text in the popup. */
+    void completionBoxActivated(const QString &text);
+
+    /** Return or Enter was pressed; @p text is the shown text. */
+    void returnKeyPressed(const QString &text);
+
+    /** A completion of @p text was requested (emitted when emitSignals() is true). */
+    void completion(const QString &text);
+
+    /** The substring completion key was pressed on @p text. */
+    void substringCompletion(const QString &text);
+
+    /** A rotation key of @p type was pressed. */
+    void textRotation(ZelCompletionBase::KeyBindingType type);
+
+    /** The user changed the completion mode in the context menu to @p mode. */
+    void completionModeChanged(ZelCompletion::CompletionMode mode);
+
+    /** Emitted with the finished context menu right before it is shown. */
+    void aboutToShowContextMenu(QMenu *contextMenu);
+
+    /** The user clicked Qt's clear button. */
+    void clearButtonClicked();
+
+public Q_SLOTS:
+    /**
+     * Switches read-only mode. A read-only line edit uses the window
+     * background and squeezes its text if squeezing is on.
+     */
+    virtual void setReadOnly(bool readOnly);
+
+    /** Replaces the text by the previous or next match of the completion object. */
+    void rotateText(ZelCompletionBase::KeyBindingType type);
+
+    /** Writes @p text as a completion, marked in the modes that suggest inline. */
+    void setCompletedText(const QString &text) override;
+
+    /**
+     * Shows @p items in the popup and, if @p autoSuggest is true and the
+     * mode writes inline, the first one as a suggested tail.
+     */
+    void setCompletedItems(const QStringList &items, bool autoSuggest = true) override;
+
+    /** Switches squeezing on and sets @p text. */
+    void setSqueezedText(const QString &text);
+
+    /** Sets the text; a read-only line edit with squeezing on squeezes it. */
+    virtual void setText(const QString &text);
+
+protected Q_SLOTS:
+    /** Asks the completion object for a completion of @p text and shows it by mode. */
+    virtual void makeCompletion(const QString &text);
+
+    /** The popup was cancelled: restores @p cancelText (or drops the suggested tail). */
+    void userCancelled(const QString &cancelText);
+
+public:
+    /**
+     * Writes a completion into the line edit.
+     * @param text the completed text
+     * @param marked whether the part after the typed text is selected
+     */
+    virtual void setCompletedText(const QString &text, bool marked);
+
+protected:
+    /** Handles palette changes, the clear button and shortcut overrides. */
+    bool event(QEvent *event) override;
+
+    /** Standard editing shortcuts first, then completion, then QLineEdit. */
+    void keyPressEvent(QKeyEvent *event) override;
+
+    /** Re-squeezes a squeezed text to the new width. */
+    void resizeEvent(QResizeEvent *event) override;
+
+    /** Paints as QLineEdit does. */
+    void paintEvent(QPaintEvent *event) override;
+
+    /** Middle-click and triple-click handling. */
+    void mousePressEvent(QMouseEvent *event) override;
+
+    /** Starts the triple-click interval. */
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+    /** Puts the full text behind a squeezed selection into the selection clipboard. */
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+    /** Shows the context menu of createStandardContextMenu(). */
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    friend class ZelLineEditPrivate;
+    std::unique_ptr<ZelLineEditPrivate> const d;
+
+    Q_DISABLE_COPY(ZelLineEdit)
+};
+
+#endif // ZELLINEEDIT_H

@@ -1,0 +1,506 @@
+/*
+    This file is part of the ZelCompletion library.
+*/
+
+#include "zelcompletionbox.h"
+#include "zelcompletionbox_p.h"
+
+// TODO(line edit): include "zellineedit.h" for the Tab completion once it exists.
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace
+{
+// Rows shown at once before the list scrolls.
+constexpr int maxVisibleRows = 15;
+
+// X11 window type "combo": the window manager treats the box as a dropdown.
+constexpr int xcbComboWindowType = 0x1000;
+
+// Restores a widget's or object's signal blocking on scope exit.
+class SignalBlockGuard
+{
+public:
+    explicit SignalBlockGuard(QObject *object)
+        : m_object(object)
+        , m_wasBlocked(object->blockSignals(true))
+    {
+    }
+    ~SignalBlockGuard()
+    {
+        m_object->blockSignals(m_wasBlocked);
+    }
+    SignalBlockGuard(const SignalBlockGuard &) = delete;
+    SignalBlockGuard &operator=(const SignalBlockGuard &) = delete;
+
+private:
+    QObject *const m_object;
+    const bool m_wasBlocked;
+};
+
+bool isNavigationKey(int key)
+{
+    // Escape to PageDown: the first 24 special key codes.
+    return key >= Qt::Key_Escape && key <= Qt::Key_PageDown;
+}
+} // namespace
+
+ZelCompletionBox::ZelCompletionBox(QWidget *parent)
+    : QListWidget(parent)
+    , d(new ZelCompletionBoxPrivate(parent))
+{
+    setProperty("_q_xcb_wm_window_type", xcbComboWindowType);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    // A compositor places plain windows as it likes; a tooltip is placed where asked.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    } else {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    }
+
+    setUniformItemSizes(true);
+    setLineWidth(1);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    connect(this, &QListWidget::itemDoubleClicked, this, &ZelCompletionBox::slotActivated);
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (item) {
+            hide();
+            Q_EMIT currentTextChanged(item->text());
+            Q_EMIT textActivated(item->text());
+        }
+    });
+}
+
+ZelCompletionBox::~ZelCompletionBox()
+{
+    d->parent = nullptr;
+}
+
+QStringList ZelCompletionBox::items() const
+{
+    QStringList list;
+    const int rows = count();
+    list.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        list.append(item(i)->text());
+    }
+    return list;
+}
+
+void ZelCompletionBox::slotActivated(QListWidgetItem *item)
+{
+    if (!item) {
+        return;
+    }
+    hide();
+    Q_EMIT textActivated(item->text());
+}
+
+bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
+{
+    if (!o) {
+        return QListWidget::eventFilter(o, e);
+    }
+    if (o == this) {
+        return false;
+    }
+    if (!o->isWidgetType()) {
+        return QListWidget::eventFilter(o, e);
+    }
+
+    QWidget *const wid = static_cast<QWidget *>(o);
+    QWidget *const field = d->parent;
+    const QEvent::Type type = e->type();
+
+    if ((type == QEvent::Move || type == QEvent::Resize) && field && wid == field) {
+        resizeAndReposition();
+        return false;
+    }
+
+    // The field's window moved: the box would be left behind.
+    if (type == QEvent::Move && field && wid->isWindow() && wid == field->window()) {
+        hide();
+        return false;
+    }
+
+    if (type == QEvent::MouseButtonPress && wid != this && !isAncestorOf(wid)) {
+        if (!d->activateOnSelect && currentItem() && !qobject_cast<QScrollBar *>(o)) {
+            Q_EMIT currentTextChanged(currentItem()->text());
+        }
+        hide();
+        e->accept();
+        return true;
+    }
+
+    if (!field || (wid != field && !wid->isAncestorOf(field))) {
+        return QListWidget::eventFilter(o, e);
+    }
+
+    if (!isVisible()) {
+        return QListWidget::eventFilter(o, e);
+    }
+
+    if (type == QEvent::ShortcutOverride) {
+        auto *const ev = static_cast<QKeyEvent *>(e);
+        const int key = ev->key();
+        const Qt::KeyboardModifiers modifiers = ev->modifiers();
+        if (isNavigationKey(key)) {
+            switch (key) {
+            case Qt::Key_Escape:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                ev->accept();
+                return true;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                if (modifiers == Qt::NoModifier || (modifiers & Qt::ShiftModifier)) {
+                    ev->accept();
+                    return true;
+                }
+                break;
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                if (modifiers & Qt::ControlModifier) {
+                    ev->accept();
+                    return true;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        return QListWidget::eventFilter(o, e);
+    }
+
+    if (type == QEvent::FocusOut) {
+        auto *const ev = static_cast<QFocusEvent *>(e);
+        if (ev->reason() != Qt::PopupFocusReason) {
+            hide();
+        }
+        return QListWidget::eventFilter(o, e);
+    }
+
+    if (type == QEvent::KeyPress) {
+        auto *const ev = static_cast<QKeyEvent *>(e);
+        const int key = ev->key();
+        const Qt::KeyboardModifiers modifiers = ev->modifiers();
+        if (isNavigationKey(key)) {
+            switch (key) {
+            case Qt::Key_Escape:
+                if (!d->cancelledText.isNull()) {
+                    Q_EMIT userCancelled(d->cancelledText);
+                }
+                if (isVisible()) {
+                    hide();
+                }
+                ev->accept();
+                return true;
+            case Qt::Key_Tab:
+                if (!d->tabHandling || modifiers != Qt::NoModifier) {
+                    break;
+                }
+                down();
+                // With a single row there is nothing to move to: complete to it instead.
+                if (count() == 1) {
+                    // TODO(line edit): call doCompletion(currentItem()->text()) when the
+                    // field is a ZelLineEdit, and hide only for other fields.
+                    hide();
+                }
+                ev->accept();
+                return true;
+            case Qt::Key_Backtab:
+                if (!d->tabHandling) {
+                    break;
+                }
+                if (modifiers == Qt::NoModifier || (modifiers & Qt::ShiftModifier)) {
+                    up();
+                    ev->accept();
+                    return true;
+                }
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (modifiers & Qt::ShiftModifier) {
+                    hide();
+                    ev->accept();
+                    return true;
+                }
+                break;
+            case Qt::Key_Home:
+                if (modifiers & Qt::ControlModifier) {
+                    setCurrentRow(0);
+                    ev->accept();
+                    return true;
+                }
+                break;
+            case Qt::Key_End:
+                if (modifiers & Qt::ControlModifier) {
+                    end();
+                    ev->accept();
+                    return true;
+                }
+                break;
+            case Qt::Key_Up:
+                if (selectionModel()->hasSelection()) {
+                    up();
+                } else if (mapToGlobal(QPoint(0, 0)).y() > field->mapToGlobal(QPoint(0, 0)).y()) {
+                    // Nothing highlighted yet: Up goes towards the field.
+                    up();
+                } else {
+                    down();
+                }
+                ev->accept();
+                return true;
+            case Qt::Key_Down:
+                down();
+                ev->accept();
+                return true;
+            case Qt::Key_PageUp:
+                pageUp();
+                ev->accept();
+                return true;
+            case Qt::Key_PageDown:
+                pageDown();
+                ev->accept();
+                return true;
+            default:
+                break;
+            }
+        }
+        return QListWidget::eventFilter(o, e);
+    }
+
+    return QListWidget::eventFilter(o, e);
+}
+
+void ZelCompletionBox::popup()
+{
+    if (count() == 0) {
+        hide();
+        return;
+    }
+
+    {
+        // Clearing the highlight must not write anything into the field.
+        SignalBlockGuard guard(this);
+        setCurrentRow(-1);
+    }
+    clearSelection();
+
+    if (!isVisible()) {
+        show();
+    } else if (size().height() != sizeHint().height()) {
+        resizeAndReposition();
+    }
+}
+
+void ZelCompletionBox::resizeAndReposition()
+{
+    const int oldHeight = height();
+    const QPoint currentPos = pos();
+    resize(calculateGeometry().size());
+
+    if (!d->parent) {
+        return;
+    }
+
+    int x = currentPos.x();
+    int y = currentPos.y();
+    if (isVisible()) {
+        // Above the field the bottom edge stays put, so the box grows upwards.
+        if (d->upwardBox) {
+            y += oldHeight - height();
+        }
+    } else {
+        const QPoint hint = globalPositionHint();
+        if (QScreen *screen = QGuiApplication::screenAt(hint)) {
+            const QRect screenRect = screen->geometry();
+            x = hint.x();
+            y = hint.y();
+            if (x + width() > screenRect.right()) {
+                x = screenRect.right() - width();
+            }
+            if (y + height() > screenRect.bottom()) {
+                y = y - height() - d->parent->height();
+                d->upwardBox = true;
+            }
+        }
+    }
+    move(x, y);
+}
+
+QPoint ZelCompletionBox::globalPositionHint() const
+{
+    if (!d->parent) {
+        return QPoint();
+    }
+    return d->parent->mapToGlobal(QPoint(0, d->parent->height()));
+}
+
+void ZelCompletionBox::setVisible(bool visible)
+{
+    if (visible) {
+        d->upwardBox = false;
+        if (d->parent) {
+            resizeAndReposition();
+            qApp->installEventFilter(this);
+        }
+        // Let pending layout and geometry work finish before the window maps.
+        QCoreApplication::sendPostedEvents();
+        QListWidget::setVisible(true);
+    } else {
+        if (d->parent) {
+            qApp->removeEventFilter(this);
+        }
+        if (!d->cancelledText.isNull()) {
+            d->cancelledText = QString();
+        }
+        QListWidget::setVisible(false);
+    }
+}
+
+QRect ZelCompletionBox::calculateGeometry() const
+{
+    if (count() == 0) {
+        return QRect();
+    }
+    const QRect firstRow = visualItemRect(item(0));
+    if (!firstRow.isValid()) {
+        return QRect();
+    }
+
+    const int listHeight = qMin(maxVisibleRows, count()) * firstRow.height();
+    const int minimumWidth = minimumSizeHint().width();
+    const int w = qMax(d->parent ? d->parent->width() : minimumWidth, minimumWidth);
+    return QRect(0, 0, w, listHeight + 2 * frameWidth());
+}
+
+QSize ZelCompletionBox::sizeHint() const
+{
+    return calculateGeometry().size();
+}
+
+void ZelCompletionBox::down()
+{
+    const int row = currentRow();
+    const int lastRow = count() - 1;
+    if (row < lastRow) {
+        setCurrentRow(row + 1);
+    } else if (lastRow > -1) {
+        setCurrentRow(0);
+    }
+}
+
+void ZelCompletionBox::up()
+{
+    const int row = currentRow();
+    const int lastRow = count() - 1;
+    if (row > 0) {
+        setCurrentRow(row - 1);
+    } else if (lastRow > 0) {
+        setCurrentRow(lastRow);
+    }
+}
+
+void ZelCompletionBox::pageDown()
+{
+    const QModelIndex index = moveCursor(QAbstractItemView::MovePageDown, Qt::NoModifier);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::SelectCurrent);
+}
+
+void ZelCompletionBox::pageUp()
+{
+    const QModelIndex index = moveCursor(QAbstractItemView::MovePageUp, Qt::NoModifier);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::SelectCurrent);
+}
+
+void ZelCompletionBox::home()
+{
+    setCurrentRow(0);
+}
+
+void ZelCompletionBox::end()
+{
+    setCurrentRow(count() - 1);
+}
+
+void ZelCompletionBox::setTabHandling(bool enable)
+{
+    d->tabHandling = enable;
+}
+
+bool ZelCompletionBox::isTabHandling() const
+{
+    return d->tabHandling;
+}
+
+void ZelCompletionBox::setCancelledText(const QString &text)
+{
+    d->cancelledText = text;
+}
+
+QString ZelCompletionBox::cancelledText() const
+{
+    return d->cancelledText;
+}
+
+void ZelCompletionBox::setActivateOnSelect(bool doEmit)
+{
+    d->activateOnSelect = doEmit;
+}
+
+bool ZelCompletionBox::activateOnSelect() const
+{
+    return d->activateOnSelect;
+}
+
+void ZelCompletionBox::insertItems(const QStringList &items, int index)
+{
+    {
+        SignalBlockGuard guard(this);
+        QListWidget::insertItems(index, items);
+    }
+    setCurrentRow(-1);
+}
+
+void ZelCompletionBox::setItems(const QStringList &items)
+{
+    SignalBlockGuard guard(this);
+
+    if (count() == 0) {
+        QListWidget::insertItems(count(), items);
+    } else {
+        const int texts = items.count();
+        for (int i = 0; i < texts; ++i) {
+            const QString &text = items.at(i);
+            if (i < count()) {
+                QListWidgetItem *row = item(i);
+                if (row->text() != text) {
+                    row->setText(text);
+                }
+            } else {
+                addItem(text);
+            }
+        }
+        while (count() > texts) {
+            delete takeItem(count() - 1);
+        }
+    }
+
+    if (isVisible() && size().height() != sizeHint().height()) {
+        resizeAndReposition();
+    }
+}

@@ -1,0 +1,174 @@
+/*
+    This file is part of the ZelCompletion library.
+*/
+
+#ifndef ZELCOMPLETIONBOX_H
+#define ZELCOMPLETIONBOX_H
+
+#include "zelcompletion_export.h"
+
+#include <QListWidget>
+#include <QStringList>
+
+#include <memory>
+
+class ZelCompletionBoxPrivate;
+class QEvent;
+
+/**
+ * @class ZelCompletionBox zelcompletionbox.h ZelCompletionBox
+ *
+ * @brief A popup list of completion matches shown under (or above) a text field.
+ *
+ * The box is a frameless top-level window that never takes the keyboard focus:
+ * the field (the parent given to the constructor) keeps it. While the box is
+ * shown it filters the events of the whole application, so that it sees the
+ * field's navigation keys (Up, Down, PageUp, PageDown, Escape, Tab and Backtab,
+ * Shift+Return, Ctrl+Home, Ctrl+End) before the field does, and so that a click
+ * anywhere outside it closes it.
+ *
+ * The box sizes itself to the field's width and to at most 15 rows, and opens
+ * above the field when it would not fit on the screen below it.
+ *
+ * Moving the highlight emits the list's own currentTextChanged() with the
+ * highlighted text; choosing an entry with the mouse emits textActivated();
+ * Escape emits userCancelled() with the text set by setCancelledText().
+ */
+class ZELCOMPLETION_EXPORT ZelCompletionBox : public QListWidget
+{
+    Q_OBJECT
+    /// Whether Tab and Backtab move the highlight. Default: true.
+    Q_PROPERTY(bool isTabHandling READ isTabHandling WRITE setTabHandling)
+    /// The text sent with userCancelled() on Escape; made null whenever the box hides.
+    Q_PROPERTY(QString cancelledText READ cancelledText WRITE setCancelledText)
+    /// Whether a click outside the box leaves the highlighted text alone. Default: true.
+    Q_PROPERTY(bool activateOnSelect READ activateOnSelect WRITE setActivateOnSelect)
+
+public:
+    /**
+     * Creates a hidden box.
+     * @param parent the field that the box completes for; also its parent widget.
+     *        Without a parent the box installs no event filter and keeps its position.
+     */
+    explicit ZelCompletionBox(QWidget *parent = nullptr);
+
+    /// Destroys the box.
+    ~ZelCompletionBox() override;
+
+    /// The preferred size: the field's width and the height of up to 15 rows plus the frame.
+    QSize sizeHint() const override;
+
+    /// Whether Tab and Backtab move the highlight.
+    bool isTabHandling() const;
+
+    /**
+     * The text that userCancelled() carries when the user presses Escape.
+     * A null string (the default, and after every hide) means that Escape only hides the box.
+     */
+    QString cancelledText() const;
+
+    /**
+     * Whether highlighting alone is enough for the field to take the text.
+     * When false, a click outside the box first emits currentTextChanged()
+     * with the highlighted text (unless the click lands on a scroll bar).
+     */
+    bool activateOnSelect() const;
+
+    /// The texts of all rows, first to last.
+    QStringList items() const;
+
+public Q_SLOTS:
+    /**
+     * Inserts @p items before row @p index (at the end when @p index is -1)
+     * and leaves no row highlighted.
+     */
+    void insertItems(const QStringList &items, int index = -1);
+
+    /**
+     * Replaces the rows by @p items. Existing rows are reused: only texts that
+     * differ are changed, and rows are appended or removed at the end. The
+     * highlighted row is not changed and no list signal is emitted.
+     */
+    void setItems(const QStringList &items);
+
+    /**
+     * Shows the box with no row highlighted and nothing selected, or hides it
+     * when it has no rows. A box that is already shown is resized if needed.
+     */
+    virtual void popup();
+
+    /// Turns the Tab and Backtab handling on or off.
+    void setTabHandling(bool enable);
+
+    /// Sets the text that userCancelled() carries; see cancelledText().
+    void setCancelledText(const QString &text);
+
+    /// Sets whether a click outside the box leaves the highlighted text alone; see activateOnSelect().
+    void setActivateOnSelect(bool doEmit);
+
+    /// Moves the highlight one row down, from the last row to the first.
+    void down();
+
+    /// Moves the highlight one row up, from the first row (or none) to the last.
+    void up();
+
+    /// Moves the highlight one page down.
+    void pageDown();
+
+    /// Moves the highlight one page up.
+    void pageUp();
+
+    /// Highlights the first row.
+    void home();
+
+    /// Highlights the last row.
+    void end();
+
+    /**
+     * Shows or hides the box. Showing places it under the field (or above it,
+     * when it does not fit on the screen) and starts filtering the
+     * application's events; hiding stops the filter and clears the cancelled text.
+     */
+    void setVisible(bool visible) override;
+
+Q_SIGNALS:
+    /// The user chose @p text with the mouse; the box is already hidden.
+    void textActivated(const QString &text);
+
+    /// The user pressed Escape while a cancelled text was set; carries that text.
+    void userCancelled(const QString &);
+
+protected:
+    /**
+     * The box's geometry at (0, 0): the field's width (at least the minimum
+     * size hint's) and up to 15 rows plus the frame. Empty when the list is
+     * empty or its first row has no valid rectangle.
+     */
+    QRect calculateGeometry() const;
+
+    /**
+     * Resizes the box to calculateGeometry(). A visible box keeps its position
+     * (or its bottom edge, when it opened above the field); a hidden one is
+     * placed at globalPositionHint(), kept on the screen's right edge and moved
+     * above the field when it would pass the screen's bottom edge.
+     */
+    void resizeAndReposition();
+
+    /// The global position just below the field's bottom-left corner; (0, 0) without a field.
+    virtual QPoint globalPositionHint() const;
+
+    /// Takes the field's navigation keys and outside clicks while the box is shown.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected Q_SLOTS:
+    /// Hides the box and emits textActivated() with the text of @p item (if not null).
+    virtual void slotActivated(QListWidgetItem *item);
+
+private:
+    friend class ZelCompletionBoxPrivate;
+    std::unique_ptr<ZelCompletionBoxPrivate> const d;
+
+    Q_DISABLE_COPY(ZelCompletionBox)
+};
+
+#endif // ZELCOMPLETIONBOX_H

@@ -1,0 +1,339 @@
+#include "zelcombobox.h"
+#include "zelcombobox_p.h"
+
+#include "zelcompletion_debug.h"
+
+#include <zelcompletionbox.h>
+#include <zellineedit.h>
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QUrl>
+
+namespace
+{
+// Signal arguments that cross queued connections need names in the
+// meta-type system; registering again is harmless.
+void registerSignalTypes()
+{
+    static const bool done = [] {
+        qRegisterMetaType<ZelCompletionBase::KeyBindingType>("ZelCompletionBase::KeyBindingType");
+        qRegisterMetaType<ZelCompletion::CompletionMode>("ZelCompletion::CompletionMode");
+        qRegisterMetaType<QMenu *>("QMenu*");
+        return true;
+    }();
+    Q_UNUSED(done)
+}
+
+QString displayForm(const QUrl &url)
+{
+    // The display form never carries a password.
+    return url.toDisplayString();
+}
+}
+
+ZelComboBoxPrivate::~ZelComboBoxPrivate() = default;
+
+void ZelComboBoxPrivate::init()
+{
+    registerSignalTypes();
+}
+
+void ZelComboBoxPrivate::lineEditDeleted(const ZelCompletionBase *editor)
+{
+    // The editor is past its own destructors here, so it is only compared by
+    // address. A later editor that is already the delegate stays.
+    if (q->delegate() == editor) {
+        q->setDelegate(nullptr);
+    }
+}
+
+ZelComboBox::ZelComboBox(QWidget *parent)
+    : ZelComboBox(*new ZelComboBoxPrivate(this), parent)
+{
+}
+
+ZelComboBox::ZelComboBox(bool editable, QWidget *parent)
+    : ZelComboBox(*new ZelComboBoxPrivate(this), parent)
+{
+    setEditable(editable);
+}
+
+ZelComboBox::ZelComboBox(ZelComboBoxPrivate &dd, QWidget *parent)
+    : QComboBox(parent)
+    , d(&dd)
+{
+    d->init();
+}
+
+ZelComboBox::~ZelComboBox()
+{
+    // The editor is destroyed with the other children after this object's
+    // private data is gone: none of its signals may reach us any more.
+    disconnect(d->lineEditDestroyedConnection);
+    if (QLineEdit *edit = lineEdit()) {
+        disconnect(edit, nullptr, this, nullptr);
+    }
+}
+
+void ZelComboBox::setEditUrl(const QUrl &url)
+{
+    setEditText(displayForm(url));
+}
+
+void ZelComboBox::addUrl(const QUrl &url)
+{
+    addItem(displayForm(url));
+}
+
+void ZelComboBox::addUrl(const QIcon &icon, const QUrl &url)
+{
+    addItem(icon, displayForm(url));
+}
+
+void ZelComboBox::insertUrl(int index, const QUrl &url)
+{
+    insertItem(index, displayForm(url));
+}
+
+void ZelComboBox::insertUrl(int index, const QIcon &icon, const QUrl &url)
+{
+    insertItem(index, icon, displayForm(url));
+}
+
+void ZelComboBox::changeUrl(int index, const QUrl &url)
+{
+    setItemText(index, displayForm(url));
+}
+
+void ZelComboBox::changeUrl(int index, const QIcon &icon, const QUrl &url)
+{
+    setItemIcon(index, icon);
+    setItemText(index, displayForm(url));
+}
+
+int ZelComboBox::cursorPosition() const
+{
+    if (isEditable() && lineEdit()) {
+        return lineEdit()->cursorPosition();
+    }
+    return -1;
+}
+
+void ZelComboBox::setAutoCompletion(bool autocomplete)
+{
+    if (!d->zelLineEdit) {
+        return;
+    }
+    const ZelCompletion::CompletionMode mode = autocomplete ? ZelCompletion::CompletionAuto : ZelCompletion::CompletionDropdown;
+    d->zelLineEdit->setCompletionMode(mode);
+    setCompletionMode(mode);
+}
+
+bool ZelComboBox::autoCompletion() const
+{
+    return completionMode() == ZelCompletion::CompletionAuto;
+}
+
+bool ZelComboBox::urlDropsEnabled() const
+{
+    return d->zelLineEdit && d->zelLineEdit->urlDropsEnabled();
+}
+
+bool ZelComboBox::contains(const QString &text) const
+{
+    if (text.isEmpty()) {
+        return false;
+    }
+    const int n = count();
+    for (int i = 0; i < n; ++i) {
+        if (itemText(i) == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZelComboBox::setTrapReturnKey(bool trap)
+{
+    d->trapReturnKey = trap;
+    if (d->zelLineEdit) {
+        d->zelLineEdit->setTrapReturnKey(trap);
+    } else {
+        qCWarning(ZEL_COMPLETION_LOG, "ZelComboBox::setTrapReturnKey not supported with a non-ZelLineEdit.");
+    }
+}
+
+bool ZelComboBox::trapReturnKey() const
+{
+    return d->trapReturnKey;
+}
+
+ZelCompletionBox *ZelComboBox::completionBox(bool create)
+{
+    if (d->zelLineEdit) {
+        return d->zelLineEdit->completionBox(create);
+    }
+    return nullptr;
+}
+
+void ZelComboBox::setLineEdit(QLineEdit *edit)
+{
+    // Wiring the installed editor again would only duplicate every
+    // re-emitted signal.
+    if (edit && edit == lineEdit()) {
+        return;
+    }
+
+    if (edit && !isEditable() && qstrcmp(edit->metaObject()->className(), "QLineEdit") == 0) {
+        delete edit;
+        edit = new ZelLineEdit(this);
+    }
+
+    const QPointer<ZelCompletion> completion = compObj();
+
+    QComboBox::setLineEdit(edit);
+    if (!edit || lineEdit() != edit) {
+        return;
+    }
+    edit->setCompleter(nullptr);
+
+    d->zelLineEdit = qobject_cast<ZelLineEdit *>(edit);
+    setDelegate(d->zelLineEdit.data());
+
+    ZelLineEdit *const zelEdit = d->zelLineEdit.data();
+    if (!zelEdit) {
+        return;
+    }
+    if (completion) {
+        zelEdit->setCompletionObject(completion.data(), true);
+    }
+
+    ZelComboBoxPrivate *const priv = d.get();
+    const ZelCompletionBase *const editorBase = zelEdit;
+    d->lineEditDestroyedConnection = connect(edit, &QObject::destroyed, this, [priv, editorBase]() {
+        priv->lineEditDeleted(editorBase);
+    });
+    connect(zelEdit, &ZelLineEdit::returnKeyPressed, this, &ZelComboBox::returnPressed);
+    connect(zelEdit, &ZelLineEdit::completion, this, &ZelComboBox::completion);
+    connect(zelEdit, &ZelLineEdit::substringCompletion, this, &ZelComboBox::substringCompletion);
+    connect(zelEdit, &ZelLineEdit::textRotation, this, &ZelComboBox::textRotation);
+    connect(zelEdit, &ZelLineEdit::completionModeChanged, this, &ZelComboBox::completionModeChanged);
+    // Direct, so that receivers can add entries before the menu is shown. The
+    // combo box is the context so that the call cannot outlive it.
+    connect(
+        zelEdit,
+        &ZelLineEdit::aboutToShowContextMenu,
+        this,
+        [this](QMenu *menu) {
+            d->contextMenu = menu;
+            Q_EMIT aboutToShowContextMenu(menu);
+        },
+        Qt::DirectConnection);
+    connect(zelEdit, &ZelLineEdit::completionBoxActivated, this, &QComboBox::textActivated);
+
+    zelEdit->setTrapReturnKey(d->trapReturnKey);
+}
+
+void ZelComboBox::setEditable(bool editable)
+{
+    if (editable == isEditable()) {
+        return;
+    }
+    if (editable) {
+        auto *edit = new ZelLineEdit(this);
+        edit->setClearButtonEnabled(true);
+        setLineEdit(edit);
+    } else {
+        if (d->contextMenu) {
+            d->contextMenu->close();
+        }
+        QComboBox::setEditable(false);
+    }
+}
+
+QMenu *ZelComboBox::contextMenu() const
+{
+    return d->contextMenu.data();
+}
+
+QSize ZelComboBox::minimumSizeHint() const
+{
+    QSize size = QComboBox::minimumSizeHint();
+    if (isEditable() && d->zelLineEdit) {
+        const QSize button = d->zelLineEdit->clearButtonUsedSize();
+        if (button.isValid()) {
+            size.rwidth() += button.width();
+            size.rheight() = qMax(size.height(), button.height());
+        }
+    }
+    return size;
+}
+
+void ZelComboBox::rotateText(ZelCompletionBase::KeyBindingType type)
+{
+    if (d->zelLineEdit) {
+        d->zelLineEdit->rotateText(type);
+    }
+}
+
+void ZelComboBox::setCompletedText(const QString &text)
+{
+    if (d->zelLineEdit) {
+        d->zelLineEdit->setCompletedText(text);
+    }
+}
+
+void ZelComboBox::setCompletedText(const QString &text, bool marked)
+{
+    if (d->zelLineEdit) {
+        d->zelLineEdit->setCompletedText(text, marked);
+    }
+}
+
+void ZelComboBox::setCompletedItems(const QStringList &items, bool autoSuggest)
+{
+    if (d->zelLineEdit) {
+        d->zelLineEdit->setCompletedItems(items, autoSuggest);
+    }
+}
+
+void ZelComboBox::setCurrentItem(const QString &item, bool insert, int index)
+{
+    int selection = -1;
+    const int n = count();
+    for (int i = 0; i < n; ++i) {
+        if (itemText(i) == item) {
+            selection = i;
+            break;
+        }
+    }
+
+    if (selection == -1 && insert) {
+        // Select the row where the item actually landed: an index past the
+        // end appends, and a full list (maxCount) may refuse the item.
+        const int position = (index < 0 || index > n) ? n : index;
+        insertItem(position, item);
+        if (position < count() && itemText(position) == item) {
+            selection = position;
+        }
+    }
+
+    setCurrentIndex(selection);
+}
+
+void ZelComboBox::makeCompletion(const QString &text)
+{
+    if (d->zelLineEdit) {
+        // A protected slot of the line edit; the meta-object call still
+        // reaches the most derived override.
+        QMetaObject::invokeMethod(d->zelLineEdit.data(), "makeCompletion", Qt::DirectConnection, Q_ARG(QString, text));
+        return;
+    }
+    if (text.isNull() || !view()) {
+        return;
+    }
+    view()->keyboardSearch(text);
+}
+
+#include "moc_zelcombobox.cpp"

@@ -1,0 +1,244 @@
+#include "zelinifile_p.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace
+{
+constexpr qsizetype chunkSize = 64 * 1024;
+
+bool isCommentStart(QChar c)
+{
+    return c == QLatin1Char('#') || c == QLatin1Char(';');
+}
+
+bool hasLineBreakOrNul(QStringView text)
+{
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0)
+            return true;
+    }
+    return false;
+}
+
+bool hasOuterSpace(QStringView text)
+{
+    return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+}
+} // namespace
+
+std::optional<bool> zelParseBool(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    static const char *const truths[] = {"true", "1", "yes", "on"};
+    static const char *const lies[] = {"false", "0", "no", "off"};
+    for (const char *word : truths) {
+        if (t.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (const char *word : lies) {
+        if (t.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return std::nullopt;
+}
+
+ZelIniFile ZelIniFile::read(const QString &path, bool keepLines)
+{
+    ZelIniFile result;
+    // Only regular files: a device or a pipe could feed the reader forever.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+
+    QString group;
+    QByteArray line;
+    bool tooLong = false;
+    bool first = true;
+    QByteArray chunk;
+    for (;;) {
+        chunk = file.read(chunkSize);
+        if (chunk.isEmpty())
+            break;
+        qsizetype start = 0;
+        while (start < chunk.size()) {
+            const qsizetype nl = chunk.indexOf('\n', start);
+            const qsizetype end = nl < 0 ? chunk.size() : nl;
+            const qsizetype room = maxLineLength + 1 - line.size();
+            // Kept lines are stored whole so that a rewrite preserves them.
+            if (keepLines || end - start <= room) {
+                line.append(chunk.constData() + start, end - start);
+            } else {
+                if (room > 0)
+                    line.append(chunk.constData() + start, room);
+                tooLong = true;
+            }
+            if (nl < 0)
+                break;
+            result.feed(line, tooLong || line.size() > maxLineLength, group, keepLines, first);
+            first = false;
+            line.clear();
+            tooLong = false;
+            start = nl + 1;
+        }
+    }
+    if (!line.isEmpty() || tooLong)
+        result.feed(line, tooLong || line.size() > maxLineLength, group, keepLines, first);
+    return result;
+}
+
+ZelIniFile ZelIniFile::parse(const QByteArray &data, bool keepLines)
+{
+    ZelIniFile result;
+    QString group;
+    qsizetype start = 0;
+    bool first = true;
+    while (start < data.size()) {
+        qsizetype nl = data.indexOf('\n', start);
+        const qsizetype end = nl < 0 ? data.size() : nl;
+        const QByteArray line = data.mid(start, end - start);
+        result.feed(line, line.size() > maxLineLength, group, keepLines, first);
+        first = false;
+        if (nl < 0)
+            break;
+        start = nl + 1;
+    }
+    return result;
+}
+
+void ZelIniFile::feed(const QByteArray &raw, bool tooLong, QString &group, bool keepLines, bool first)
+{
+    Line line;
+    line.group = group;
+    if (keepLines)
+        line.raw = raw;
+    // Anything that is not a line of text is malformed and skipped.
+    if (!tooLong && !raw.contains('\0')) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(raw);
+        if (!decoder.hasError()) {
+            if (first && text.startsWith(QChar(0xFEFF)))
+                text.remove(0, 1);
+            const QStringView t = QStringView(text).trimmed();
+            if (t.isEmpty() || isCommentStart(t.front())) {
+                // blank or comment
+            } else if (t.front() == QLatin1Char('[')) {
+                if (t.size() >= 2 && t.back() == QLatin1Char(']')) {
+                    group = t.mid(1, t.size() - 2).trimmed().toString();
+                    line.kind = Line::Group;
+                    line.group = group;
+                }
+            } else {
+                const qsizetype eq = t.indexOf(QLatin1Char('='));
+                if (eq > 0) {
+                    const QStringView key = t.left(eq).trimmed();
+                    if (!key.isEmpty()) {
+                        line.kind = Line::Entry;
+                        line.key = key.toString();
+                        groups[group].insert(line.key, t.mid(eq + 1).trimmed().toString());
+                    }
+                }
+            }
+        }
+    }
+    if (keepLines)
+        lines.append(std::move(line));
+}
+
+void ZelIniFile::apply(const QHash<QString, QHash<QString, std::optional<QString>>> &changes)
+{
+    for (auto g = changes.cbegin(); g != changes.cend(); ++g) {
+        const QString &groupName = g.key();
+        for (auto e = g.value().cbegin(); e != g.value().cend(); ++e) {
+            const QString &key = e.key();
+            const std::optional<QString> &value = e.value();
+            qsizetype last = -1;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const Line &l = lines.at(i);
+                if (l.kind == Line::Entry && l.group == groupName && l.key == key)
+                    last = i;
+            }
+            if (!value) {
+                lines.removeIf([&](const Line &l) {
+                    return l.kind == Line::Entry && l.group == groupName && l.key == key;
+                });
+                groups[groupName].remove(key);
+                if (groups[groupName].isEmpty())
+                    groups.remove(groupName);
+                continue;
+            }
+            Line entry;
+            entry.kind = Line::Entry;
+            entry.group = groupName;
+            entry.key = key;
+            entry.raw = QString(key + QLatin1Char('=') + *value).toUtf8();
+            groups[groupName].insert(key, *value);
+            if (last >= 0) {
+                lines[last] = entry;
+                continue;
+            }
+            // Add it after the last entry of the group's last section, or
+            // open a new section at the end.
+            qsizetype insertAt = -1;
+            bool sectionSeen = groupName.isEmpty();
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const Line &l = lines.at(i);
+                if (l.kind == Line::Group && l.group == groupName) {
+                    sectionSeen = true;
+                    insertAt = i + 1;
+                } else if (l.kind == Line::Entry && l.group == groupName) {
+                    insertAt = i + 1;
+                }
+            }
+            if (groupName.isEmpty() && insertAt < 0)
+                insertAt = 0;
+            if (!sectionSeen || insertAt < 0) {
+                if (!lines.isEmpty() && !lines.constLast().raw.trimmed().isEmpty())
+                    lines.append(Line{Line::Other, QByteArray(), groupName, QString()});
+                Line header;
+                header.kind = Line::Group;
+                header.group = groupName;
+                header.raw = QString(QLatin1Char('[') + groupName + QLatin1Char(']')).toUtf8();
+                lines.append(header);
+                insertAt = lines.size();
+            }
+            lines.insert(insertAt, entry);
+        }
+    }
+}
+
+QByteArray ZelIniFile::serialize() const
+{
+    QByteArray out;
+    for (const Line &l : lines) {
+        out += l.raw;
+        out += '\n';
+    }
+    return out;
+}
+
+bool ZelIniFile::isWritableKey(QStringView key)
+{
+    if (key.isEmpty() || hasOuterSpace(key) || hasLineBreakOrNul(key))
+        return false;
+    if (key.contains(QLatin1Char('=')))
+        return false;
+    const QChar c = key.front();
+    return !isCommentStart(c) && c != QLatin1Char('[') && c != QChar(0xFEFF);
+}
+
+bool ZelIniFile::isWritableGroup(QStringView group)
+{
+    if (group.isEmpty())
+        return true;
+    return !hasOuterSpace(group) && !hasLineBreakOrNul(group);
+}
+
+bool ZelIniFile::isWritableValue(QStringView value)
+{
+    return !hasOuterSpace(value) && !hasLineBreakOrNul(value);
+}

@@ -1,0 +1,247 @@
+#include "zelsharedconfig.h"
+
+#include "zelconfiggroup.h"
+#include "zelsharedconfig_p.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QWeakPointer>
+
+#include <algorithm>
+
+namespace
+{
+const QString globalsName()
+{
+    return QStringLiteral("zelglobals");
+}
+
+// Configuration objects are not thread-safe, so each thread shares its own.
+QHash<QString, QWeakPointer<ZelSharedConfig>> &registry()
+{
+    thread_local QHash<QString, QWeakPointer<ZelSharedConfig>> configs;
+    return configs;
+}
+} // namespace
+
+QStringList ZelSharedConfigPrivate::systemDirs(QStandardPaths::StandardLocation type)
+{
+    QStringList dirs = QStandardPaths::standardLocations(type);
+    const QString user = QStandardPaths::writableLocation(type);
+    dirs.removeAll(user);
+    return dirs;
+}
+
+void ZelSharedConfigPrivate::computeFiles()
+{
+    files.clear();
+    const QString userDir = QStandardPaths::writableLocation(type);
+    QStringList system = systemDirs(type);
+    std::reverse(system.begin(), system.end()); // lowest priority first
+
+    auto addCascade = [&](const QString &name, bool cascade) {
+        if (cascade) {
+            for (const QString &dir : std::as_const(system))
+                files.append(dir + QLatin1Char('/') + name);
+        }
+        if (!userDir.isEmpty())
+            files.append(userDir + QLatin1Char('/') + name);
+    };
+
+    const bool absolute = QDir::isAbsolutePath(fileName);
+    if ((flags & ZelSharedConfig::IncludeGlobals) && fileName != globalsName())
+        addCascade(globalsName(), flags & ZelSharedConfig::CascadeConfig);
+    if (absolute) {
+        userFile = QDir::cleanPath(fileName);
+        files.append(userFile);
+    } else {
+        userFile = userDir.isEmpty() ? QString() : userDir + QLatin1Char('/') + fileName;
+        addCascade(fileName, flags & ZelSharedConfig::CascadeConfig);
+    }
+}
+
+void ZelSharedConfigPrivate::load()
+{
+    layers.clear();
+    for (const QString &file : std::as_const(files))
+        layers.append(ZelIniFile::read(file).groups);
+}
+
+std::optional<QString> ZelSharedConfigPrivate::lookup(const QString &group, const QString &key) const
+{
+    qsizetype top = layers.size() - 1;
+    const auto g = pending.constFind(group);
+    if (g != pending.cend()) {
+        const auto e = g->constFind(key);
+        if (e != g->cend()) {
+            if (e->has_value())
+                return e.value();
+            // Deleted from the user's file: what lies beneath shows again.
+            if (!userFile.isEmpty() && !files.isEmpty() && files.constLast() == userFile)
+                --top;
+        }
+    }
+    for (qsizetype i = top; i >= 0; --i) {
+        const auto lg = layers.at(i).constFind(group);
+        if (lg == layers.at(i).cend())
+            continue;
+        const auto le = lg->constFind(key);
+        if (le != lg->cend())
+            return le.value();
+    }
+    return std::nullopt;
+}
+
+QStringList ZelSharedConfigPrivate::keys(const QString &group) const
+{
+    QSet<QString> candidates;
+    for (const ZelIniGroups &layer : layers) {
+        const auto g = layer.constFind(group);
+        if (g != layer.cend()) {
+            for (auto e = g->cbegin(); e != g->cend(); ++e)
+                candidates.insert(e.key());
+        }
+    }
+    const auto p = pending.constFind(group);
+    if (p != pending.cend()) {
+        for (auto e = p->cbegin(); e != p->cend(); ++e)
+            candidates.insert(e.key());
+    }
+    QStringList result;
+    for (const QString &key : std::as_const(candidates)) {
+        if (lookup(group, key))
+            result.append(key);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+ZelSharedConfig::ZelSharedConfig(const QString &fileName, OpenFlags flags, QStandardPaths::StandardLocation type)
+    : d(new ZelSharedConfigPrivate)
+{
+    d->fileName = fileName;
+    d->flags = flags;
+    d->type = type;
+    d->computeFiles();
+    d->load();
+}
+
+ZelSharedConfig::~ZelSharedConfig()
+{
+    if (isDirty())
+        sync();
+}
+
+ZelSharedConfig::Ptr ZelSharedConfig::openConfig(const QString &fileName, OpenFlags flags,
+                                                  QStandardPaths::StandardLocation type)
+{
+    const QString name = fileName.isEmpty() ? QCoreApplication::applicationName() + QLatin1String("rc") : fileName;
+    const QString id = QString::number(int(flags)) + QLatin1Char(':') + QString::number(int(type))
+        + QLatin1Char(':') + name;
+    auto &configs = registry();
+    Ptr config = configs.value(id).toStrongRef();
+    if (!config) {
+        config = Ptr(new ZelSharedConfig(name, flags, type));
+        configs.insert(id, config);
+    }
+    // Forget handles that have gone, so the table does not grow.
+    configs.removeIf([](const QHash<QString, QWeakPointer<ZelSharedConfig>>::iterator &it) {
+        return it.value().isNull();
+    });
+    return config;
+}
+
+QString ZelSharedConfig::name() const
+{
+    return d->fileName;
+}
+
+ZelSharedConfig::OpenFlags ZelSharedConfig::openFlags() const
+{
+    return d->flags;
+}
+
+QStandardPaths::StandardLocation ZelSharedConfig::locationType() const
+{
+    return d->type;
+}
+
+QString ZelSharedConfig::userFilePath() const
+{
+    return d->userFile;
+}
+
+QStringList ZelSharedConfig::sourceFiles() const
+{
+    return d->files;
+}
+
+void ZelSharedConfig::reparseConfiguration()
+{
+    d->computeFiles();
+    d->load();
+}
+
+bool ZelSharedConfig::sync()
+{
+    if (d->pending.isEmpty())
+        return true;
+    if (d->userFile.isEmpty())
+        return false;
+    // Merge into what is on disk now, keeping comments and foreign lines.
+    ZelIniFile file = ZelIniFile::read(d->userFile, true);
+    file.apply(d->pending);
+    const QFileInfo info(d->userFile);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    QSaveFile out(d->userFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data = file.serialize();
+    if (out.write(data) != data.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit())
+        return false;
+    d->pending.clear();
+    if (!d->files.isEmpty() && d->files.constLast() == d->userFile)
+        d->layers.last() = file.groups;
+    return true;
+}
+
+bool ZelSharedConfig::isDirty() const
+{
+    return !d->pending.isEmpty();
+}
+
+QStringList ZelSharedConfig::groupList() const
+{
+    QSet<QString> names;
+    for (const ZelIniGroups &layer : std::as_const(d->layers)) {
+        for (auto g = layer.cbegin(); g != layer.cend(); ++g)
+            names.insert(g.key());
+    }
+    for (auto g = d->pending.cbegin(); g != d->pending.cend(); ++g)
+        names.insert(g.key());
+    QStringList result;
+    for (const QString &name : std::as_const(names)) {
+        if (hasGroup(name))
+            result.append(name);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+bool ZelSharedConfig::hasGroup(const QString &name) const
+{
+    return !d->keys(name).isEmpty();
+}
+
+ZelConfigGroup ZelSharedConfig::group(const QString &name)
+{
+    return ZelConfigGroup(sharedFromThis(), name);
+}

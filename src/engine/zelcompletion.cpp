@@ -1,0 +1,524 @@
+#include "zelcompletion.h"
+#include "zelcompletion_p.h"
+
+#include "zelzoneallocator_p.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+// ---- match accumulator
+
+ZelCompletionMatchesWrapper::ZelCompletionMatchesWrapper(const ZelCompletion::SorterFunction &sorter,
+                                                         ZelCompletion::CompOrder order)
+    : m_weighted(order == ZelCompletion::Weighted ? new ZelWeightedList : nullptr)
+    , m_order(order)
+    , m_sorter(sorter)
+{
+}
+
+ZelCompletionMatchesWrapper::~ZelCompletionMatchesWrapper() = default;
+
+void ZelCompletionMatchesWrapper::reset(ZelCompletion::CompOrder order)
+{
+    if (order == ZelCompletion::Weighted) {
+        if (m_weighted) {
+            m_weighted->clear();
+        } else {
+            m_weighted.reset(new ZelWeightedList);
+        }
+    } else {
+        m_weighted.reset();
+    }
+    m_strings.clear();
+    m_dirty = false;
+    m_order = order;
+}
+
+void ZelCompletionMatchesWrapper::clear()
+{
+    if (m_weighted) {
+        m_weighted->clear();
+    }
+    m_strings.clear();
+    m_dirty = false;
+}
+
+void ZelCompletionMatchesWrapper::append(int weight, const QString &text)
+{
+    if (m_weighted) {
+        m_weighted->append(weight, text);
+    } else {
+        m_strings.append(text);
+    }
+    m_dirty = true;
+}
+
+qsizetype ZelCompletionMatchesWrapper::count() const
+{
+    return m_weighted ? m_weighted->size() : m_strings.size();
+}
+
+QStringList ZelCompletionMatchesWrapper::list() const
+{
+    if (m_weighted && m_dirty) {
+        // Ascending weight, and among equal weights the later match first, so
+        // that reading from the back gives the heaviest first and equal
+        // weights in search order.
+        std::reverse(m_weighted->begin(), m_weighted->end());
+        m_weighted->sort();
+        m_dirty = false;
+        m_strings.clear();
+        m_strings.reserve(m_weighted->size());
+        for (auto it = m_weighted->crbegin(); it != m_weighted->crend(); ++it) {
+            m_strings.append(it->text());
+        }
+    } else if (m_order == ZelCompletion::Sorted) {
+        m_sorter(m_strings);
+    }
+    return m_strings;
+}
+
+QString ZelCompletionMatchesWrapper::first() const
+{
+    return list().constFirst();
+}
+
+QString ZelCompletionMatchesWrapper::last() const
+{
+    return list().constLast();
+}
+
+// ---- private data
+
+ZelCompletionPrivate::ZelCompletionPrivate(ZelCompletion *parent)
+    : sorterFunction(defaultSorter)
+    , matches(sorterFunction)
+    , q_ptr(parent)
+    , treeNodeAllocator(ZelCompTreeNode::m_alloc)
+    , treeRoot(new ZelCompTreeNode)
+    , order(ZelCompletion::Insertion)
+    , beep(true)
+    , ignoreCase(false)
+    , shouldAutoSuggest(true)
+{
+}
+
+ZelCompletionPrivate::~ZelCompletionPrivate()
+{
+    // The nodes must go back to the allocator while this object still keeps
+    // it alive.
+    treeRoot.reset();
+}
+
+void ZelCompletionPrivate::defaultSorter(QStringList &list)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::stable_sort(list.begin(), list.end(), [&collator](const QString &a, const QString &b) {
+        return collator.compare(a, b) < 0;
+    });
+}
+
+void ZelCompletionPrivate::resetMatches()
+{
+    matches.clear();
+    rotationIndex = 0;
+    previousText.clear();
+}
+
+QString ZelCompletionPrivate::completePrefix(const QString &text)
+{
+    QString completion;
+    const ZelCompTreeNode *node = treeRoot.get();
+    for (const QChar c : text) {
+        if (c.unicode() == 0) {
+            return QString(); // no item contains U+0000
+        }
+        node = node->findChild(c);
+        if (!node) {
+            return QString();
+        }
+        completion.append(c);
+    }
+
+    while (node->childCount() == 1) {
+        node = node->firstChild();
+        if (!node->isEndMarker()) {
+            completion.append(node->character());
+        }
+    }
+
+    if (node->childCount() >= 2) {
+        hasMultipleMatches = true;
+        if (completionMode == ZelCompletion::CompletionAuto) {
+            // Continue to one whole item: the heaviest branch in Weighted
+            // order (the earliest of equal weights), else the first one.
+            while (true) {
+                const ZelCompTreeNode *next = node->firstChild();
+                if (order == ZelCompletion::Weighted) {
+                    for (const ZelCompTreeNode *c = next->nextSibling(); c; c = c->nextSibling()) {
+                        if (c->weight() > next->weight()) {
+                            next = c;
+                        }
+                    }
+                }
+                if (next->isEndMarker()) {
+                    break;
+                }
+                completion.append(next->character());
+                node = next;
+            }
+        } else if (completion.size() > text.size() && completion.back().isHighSurrogate()) {
+            // The items branch between the two halves of a pair: stop before
+            // the pair rather than hand out half of it.
+            completion.chop(1);
+        }
+    }
+    return completion;
+}
+
+// ---- ZelCompletion
+
+ZelCompletion::ZelCompletion()
+    : d_ptr(new ZelCompletionPrivate(this))
+{
+    setOrder(Insertion);
+}
+
+ZelCompletion::~ZelCompletion() = default;
+
+QString ZelCompletion::lastMatch() const
+{
+    Q_D(const ZelCompletion);
+    return d->lastMatch;
+}
+
+void ZelCompletion::setCompletionMode(CompletionMode mode)
+{
+    Q_D(ZelCompletion);
+    d->completionMode = mode;
+}
+
+ZelCompletion::CompletionMode ZelCompletion::completionMode() const
+{
+    Q_D(const ZelCompletion);
+    return d->completionMode;
+}
+
+void ZelCompletion::setOrder(CompOrder order)
+{
+    Q_D(ZelCompletion);
+    d->order = order;
+    d->matches.reset(order);
+}
+
+ZelCompletion::CompOrder ZelCompletion::order() const
+{
+    Q_D(const ZelCompletion);
+    return d->order;
+}
+
+void ZelCompletion::setIgnoreCase(bool ignoreCase)
+{
+    Q_D(ZelCompletion);
+    d->ignoreCase = ignoreCase;
+}
+
+bool ZelCompletion::ignoreCase() const
+{
+    Q_D(const ZelCompletion);
+    return d->ignoreCase;
+}
+
+void ZelCompletion::setSoundsEnabled(bool enable)
+{
+    Q_D(ZelCompletion);
+    d->beep = enable;
+}
+
+bool ZelCompletion::soundsEnabled() const
+{
+    Q_D(const ZelCompletion);
+    return d->beep;
+}
+
+void ZelCompletion::setShouldAutoSuggest(bool shouldAutoSuggest)
+{
+    Q_D(ZelCompletion);
+    d->shouldAutoSuggest = shouldAutoSuggest;
+}
+
+bool ZelCompletion::shouldAutoSuggest() const
+{
+    Q_D(const ZelCompletion);
+    return d->shouldAutoSuggest;
+}
+
+void ZelCompletion::setSorterFunction(SorterFunction sortFunc)
+{
+    Q_D(ZelCompletion);
+    if (sortFunc) {
+        d->sorterFunction = std::move(sortFunc);
+    } else {
+        d->sorterFunction = ZelCompletionPrivate::defaultSorter;
+    }
+}
+
+bool ZelCompletion::isEmpty() const
+{
+    Q_D(const ZelCompletion);
+    return d->treeRoot->childCount() == 0;
+}
+
+QStringList ZelCompletion::items() const
+{
+    Q_D(const ZelCompletion);
+    ZelCompletionMatchesWrapper list(d->sorterFunction);
+    ZelCompTree::collectSubtree(d->treeRoot.get(), QString(), list, d->order == Weighted);
+    return list.list();
+}
+
+bool ZelCompletion::hasMultipleMatches() const
+{
+    Q_D(const ZelCompletion);
+    return d->hasMultipleMatches;
+}
+
+QStringList ZelCompletion::allMatches()
+{
+    Q_D(ZelCompletion);
+    return allMatches(d->previousText);
+}
+
+QStringList ZelCompletion::allMatches(const QString &text)
+{
+    Q_D(ZelCompletion);
+    ZelCompletionMatchesWrapper matches(d->sorterFunction, d->order);
+    bool dummy = false;
+    ZelCompTree::searchAll(d->treeRoot.get(), text, d->ignoreCase, matches, dummy);
+    QStringList list = matches.list();
+    postProcessMatches(&list);
+    return list;
+}
+
+ZelCompletionMatches ZelCompletion::allWeightedMatches()
+{
+    Q_D(ZelCompletion);
+    return allWeightedMatches(d->previousText);
+}
+
+ZelCompletionMatches ZelCompletion::allWeightedMatches(const QString &text)
+{
+    Q_D(ZelCompletion);
+    ZelCompletionMatchesWrapper matches(d->sorterFunction, d->order);
+    bool dummy = false;
+    ZelCompTree::searchAll(d->treeRoot.get(), text, d->ignoreCase, matches, dummy);
+    ZelCompletionMatches result(matches);
+    postProcessMatches(&result);
+    return result;
+}
+
+QStringList ZelCompletion::substringCompletion(const QString &text) const
+{
+    Q_D(const ZelCompletion);
+    ZelCompletionMatchesWrapper allItems(d->sorterFunction, d->order);
+    ZelCompTree::collectSubtree(d->treeRoot.get(), QString(), allItems, false);
+    QStringList list = allItems.list();
+    if (list.isEmpty()) {
+        return list;
+    }
+    if (!text.isEmpty()) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&text](const QString &item) {
+                                      return !item.contains(text, Qt::CaseInsensitive);
+                                  }),
+                   list.end());
+    }
+    postProcessMatches(&list);
+    return list;
+}
+
+QString ZelCompletion::makeCompletion(const QString &string)
+{
+    Q_D(ZelCompletion);
+    if (d->completionMode == CompletionNone) {
+        return QString();
+    }
+
+    d->matches.clear();
+    d->hasMultipleMatches = false;
+    d->rotationIndex = 0;
+    d->lastMatch = d->currentMatch;
+
+    if (d->completionMode == CompletionManual && string == d->previousText) {
+        // Asked twice for the same text: hand out all matches instead.
+        ZelCompTree::searchAll(d->treeRoot.get(), string, d->ignoreCase, d->matches, d->hasMultipleMatches);
+        QStringList l = d->matches.list();
+        postProcessMatches(&l);
+        Q_EMIT matches(l);
+        return QString();
+    }
+
+    QString completion;
+    if (d->completionMode == CompletionDropdown || d->completionMode == CompletionDropdownAuto) {
+        ZelCompTree::searchAll(d->treeRoot.get(), string, d->ignoreCase, d->matches, d->hasMultipleMatches);
+        if (!d->matches.isEmpty()) {
+            completion = d->matches.first();
+        }
+    } else {
+        completion = d->completePrefix(string);
+    }
+
+    if (d->hasMultipleMatches) {
+        Q_EMIT multipleMatches();
+    }
+
+    d->previousText = string;
+    d->currentMatch = completion;
+
+    postProcessMatch(&completion);
+
+    if (!string.isEmpty()) {
+        Q_EMIT match(completion);
+    }
+    return completion;
+}
+
+QString ZelCompletion::previousMatch()
+{
+    Q_D(ZelCompletion);
+    QString completion;
+    d->lastMatch = d->currentMatch;
+
+    if (d->matches.isEmpty()) {
+        ZelCompTree::searchAll(d->treeRoot.get(), d->previousText, d->ignoreCase, d->matches, d->hasMultipleMatches);
+        if (!d->matches.isEmpty()) {
+            completion = d->matches.last();
+        }
+        d->currentMatch = completion;
+        d->rotationIndex = d->matches.isEmpty() ? 0 : int(d->matches.count() - 1);
+    } else {
+        const QStringList list = d->matches.list();
+        d->lastMatch = list.at(d->rotationIndex);
+        if (d->rotationIndex == 0) {
+            d->rotationIndex = int(list.size());
+        }
+        --d->rotationIndex;
+        completion = list.at(d->rotationIndex);
+        d->currentMatch = completion;
+    }
+
+    postProcessMatch(&completion);
+    Q_EMIT match(completion);
+    return completion;
+}
+
+QString ZelCompletion::nextMatch()
+{
+    Q_D(ZelCompletion);
+    QString completion;
+    d->lastMatch = d->currentMatch;
+
+    if (d->matches.isEmpty()) {
+        ZelCompTree::searchAll(d->treeRoot.get(), d->previousText, d->ignoreCase, d->matches, d->hasMultipleMatches);
+        if (!d->matches.isEmpty()) {
+            completion = d->matches.first();
+        }
+        d->currentMatch = completion;
+        d->rotationIndex = 0;
+    } else {
+        const QStringList list = d->matches.list();
+        d->lastMatch = list.at(d->rotationIndex);
+        ++d->rotationIndex;
+        if (d->rotationIndex == list.size()) {
+            d->rotationIndex = 0;
+        }
+        completion = list.at(d->rotationIndex);
+        d->currentMatch = completion;
+    }
+
+    postProcessMatch(&completion);
+    Q_EMIT match(completion);
+    return completion;
+}
+
+void ZelCompletion::insertItems(const QStringList &items)
+{
+    Q_D(ZelCompletion);
+    if (d->order != Weighted) {
+        for (const QString &item : items) {
+            addItem(item, 0);
+        }
+        return;
+    }
+    for (const QString &item : items) {
+        // "text:weight"; a colon at the very start belongs to the text.
+        const qsizetype index = item.lastIndexOf(QLatin1Char(':'));
+        if (index <= 0) {
+            addItem(item, 0);
+            continue;
+        }
+        bool ok = false;
+        unsigned int weight = QStringView(item).mid(index + 1).toUInt(&ok, 10);
+        if (!ok) {
+            weight = 0;
+        }
+        addItem(item.left(index), weight);
+    }
+}
+
+void ZelCompletion::setItems(const QStringList &itemList)
+{
+    clear();
+    insertItems(itemList);
+}
+
+void ZelCompletion::addItem(const QString &item)
+{
+    Q_D(ZelCompletion);
+    d->resetMatches();
+    addItem(item, 0);
+}
+
+void ZelCompletion::addItem(const QString &item, unsigned int weight)
+{
+    Q_D(ZelCompletion);
+    if (item.isEmpty()) {
+        return;
+    }
+    const quint32 increment = (d->order == Weighted && weight > 1) ? weight : 1;
+    d->treeRoot->addString(item, d->order == Sorted, increment);
+}
+
+void ZelCompletion::removeItem(const QString &item)
+{
+    Q_D(ZelCompletion);
+    d->resetMatches();
+    d->treeRoot->removeString(item);
+}
+
+void ZelCompletion::clear()
+{
+    Q_D(ZelCompletion);
+    d->resetMatches();
+    std::unique_ptr<ZelCompTreeNode> oldRoot(new ZelCompTreeNode);
+    d->treeRoot.swap(oldRoot);
+}
+
+void ZelCompletion::postProcessMatch(QString *match) const
+{
+    Q_UNUSED(match)
+}
+
+void ZelCompletion::postProcessMatches(QStringList *matches) const
+{
+    Q_UNUSED(matches)
+}
+
+void ZelCompletion::postProcessMatches(ZelCompletionMatches *matches) const
+{
+    Q_UNUSED(matches)
+}
+
+#include "moc_zelcompletion.cpp"

@@ -1,0 +1,241 @@
+#ifndef ZELCOMPLETION_H
+#define ZELCOMPLETION_H
+
+#include "zelcompletion_export.h"
+#include "zelcompletionmatches.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class ZelCompletionPrivate;
+
+/**
+ * Stores a set of strings (items), each with a weight, and completes typed
+ * text against them.
+ *
+ * Items live in a character tree, one node per UTF-16 code unit. A text is
+ * completed with makeCompletion() according to the completion mode; all
+ * matches of a text are listed by allMatches() and allWeightedMatches(), items
+ * containing a text by substringCompletion(), and nextMatch() and
+ * previousMatch() step through the matches of the latest text.
+ *
+ * Item texts:
+ * - An empty item is ignored.
+ * - An item that contains the character U+0000 is ignored as well (that code
+ *   unit is reserved inside the tree), and removeItem() with such a text
+ *   changes nothing in the tree. A typed text that contains U+0000 matches
+ *   no item.
+ * - Items of any length are supported; all walks over the tree are
+ *   iterative.
+ * - The tree works per UTF-16 code unit, but a prefix completion never ends
+ *   between the two halves of a surrogate pair: when the items branch right
+ *   after a high surrogate, the completion stops before it.
+ *
+ * Subclasses rewrite results through postProcessMatch() and the two forms of
+ * postProcessMatches().
+ *
+ * All operations must run on the thread that owns the object.
+ */
+class ZELCOMPLETION_EXPORT ZelCompletion : public QObject
+{
+    Q_OBJECT
+    /** The order of the items in match lists; see CompOrder. */
+    Q_PROPERTY(CompOrder order READ order WRITE setOrder)
+    /** Whether the all-matches search ignores letter case. */
+    Q_PROPERTY(bool ignoreCase READ ignoreCase WRITE setIgnoreCase)
+    /** The stored items; in Weighted order each reads "text:weight". */
+    Q_PROPERTY(QStringList items READ items WRITE setItems)
+
+public:
+    /**
+     * How makeCompletion() completes a text.
+     */
+    enum CompletionMode {
+        /** No completion: makeCompletion() returns a null string. */
+        CompletionNone = 1,
+        /** Longest unambiguous completion, then on to one whole item. */
+        CompletionAuto,
+        /** Longest unambiguous completion only. */
+        CompletionShortAuto,
+        /** As CompletionShortAuto; a repeated text emits all matches instead. */
+        CompletionManual,
+        /** The first of all matches; widgets show all of them in a list. */
+        CompletionDropdown,
+        /** As CompletionDropdown; widgets also complete the first match inline. */
+        CompletionDropdownAuto
+    };
+
+    /**
+     * The order of items in match lists and in the tree.
+     */
+    enum CompOrder {
+        /** Code unit order in the tree; match lists go through the sorter. */
+        Sorted,
+        /** Order of first insertion; the default. */
+        Insertion,
+        /** Heaviest first; items are read and written as "text:weight". */
+        Weighted
+    };
+    Q_ENUM(CompOrder)
+
+    /**
+     * A function that reorders a list of matches in place. It must neither
+     * add nor remove strings.
+     */
+    using SorterFunction = std::function<void(QStringList &)>;
+
+    /** Creates an empty completion object in CompletionDropdown mode and Insertion order. */
+    ZelCompletion();
+
+    /** Destroys the object and all its items. */
+    ~ZelCompletion() override;
+
+    /** The match that was current before the latest completion or rotation step. */
+    virtual QString lastMatch() const;
+
+    /** Sets the completion mode used by makeCompletion(). */
+    virtual void setCompletionMode(CompletionMode mode);
+
+    /** The completion mode; CompletionDropdown by default. */
+    CompletionMode completionMode() const;
+
+    /**
+     * Sets the order of match lists and of tree children created from now on;
+     * the matches of the latest search are dropped.
+     */
+    virtual void setOrder(CompOrder order);
+
+    /** The order; Insertion by default. */
+    CompOrder order() const;
+
+    /**
+     * Sets whether the all-matches search (dropdown modes, match lists,
+     * rotation) ignores letter case. Prefix completion is always exact.
+     */
+    virtual void setIgnoreCase(bool ignoreCase);
+
+    /** Whether letter case is ignored; false by default. */
+    bool ignoreCase() const;
+
+    /** Stores whether sounds are enabled; the engine itself plays none. */
+    virtual void setSoundsEnabled(bool enable);
+
+    /** Whether sounds are enabled; true by default. */
+    bool soundsEnabled() const;
+
+    /** Stores whether widgets should suggest completions while the user types. */
+    void setShouldAutoSuggest(bool shouldAutoSuggest);
+
+    /** Whether widgets should suggest completions; true by default. */
+    bool shouldAutoSuggest() const;
+
+    /**
+     * Installs the function that orders match lists in Sorted order. An empty
+     * function restores the default sorter, which collates by the default
+     * locale of the moment, case-sensitively and stably.
+     */
+    void setSorterFunction(SorterFunction sortFunc);
+
+    /** True when no item is stored. */
+    bool isEmpty() const;
+
+    /**
+     * All items, each once, in tree order. In Weighted order each item is
+     * followed by ":" and its decimal weight. Not post-processed.
+     */
+    QStringList items() const;
+
+    /** Whether the latest search found more than one match. */
+    bool hasMultipleMatches() const;
+
+    /** All matches of the text given to the latest makeCompletion(). */
+    QStringList allMatches();
+
+    /** All matches of @p text; the rotation state is not touched. */
+    QStringList allMatches(const QString &text);
+
+    /** All matches of the latest text, with their weights. */
+    ZelCompletionMatches allWeightedMatches();
+
+    /** All matches of @p text, with their weights. */
+    ZelCompletionMatches allWeightedMatches(const QString &text);
+
+    /**
+     * All items that contain @p text, compared without regard to letter
+     * case, in the object's order. An empty text gives all items.
+     */
+    QStringList substringCompletion(const QString &text) const;
+
+public Q_SLOTS:
+    /**
+     * Completes @p string according to the completion mode and returns the
+     * result, or a null string when there is none. Emits match() for a
+     * non-empty text, multipleMatches() when several items match, and, for a
+     * repeated text in CompletionManual, matches() instead.
+     */
+    virtual QString makeCompletion(const QString &string);
+
+    /** Steps back to the previous match of the latest text; emits match(). */
+    QString previousMatch();
+
+    /** Steps on to the next match of the latest text; emits match(). */
+    QString nextMatch();
+
+    /**
+     * Adds the given items without removing any. In Weighted order each
+     * text is read as "text:weight" (the part after the last colon, when it
+     * is not at the start).
+     */
+    void insertItems(const QStringList &items);
+
+    /** Replaces all items with @p itemList, read as insertItems() does. */
+    virtual void setItems(const QStringList &itemList);
+
+    /** Adds @p item once and drops the matches of the latest search. */
+    void addItem(const QString &item);
+
+    /**
+     * Adds @p item with @p weight. The weight counts only in Weighted order
+     * and when it is greater than 1; otherwise the item counts once. Adding a
+     * stored item again adds to its weight. The matches of the latest search
+     * are kept.
+     */
+    void addItem(const QString &item, unsigned int weight);
+
+    /** Removes @p item, if stored, and drops the matches of the latest search. */
+    void removeItem(const QString &item);
+
+    /** Removes all items and drops the matches of the latest search. */
+    virtual void clear();
+
+Q_SIGNALS:
+    /** Emitted with the result of a completion or rotation step. */
+    void match(const QString &item);
+
+    /** Emitted with all matches when CompletionManual is asked twice for the same text. */
+    void matches(const QStringList &matchlist);
+
+    /** Emitted when a completion found more than one matching item. */
+    void multipleMatches();
+
+protected:
+    /** Rewrites a single result in place before it is returned; does nothing by default. */
+    virtual void postProcessMatch(QString *match) const;
+
+    /** Rewrites a list of matches in place before it is returned; does nothing by default. */
+    virtual void postProcessMatches(QStringList *matches) const;
+
+    /** Rewrites weighted matches in place before they are returned; does nothing by default. */
+    virtual void postProcessMatches(ZelCompletionMatches *matches) const;
+
+private:
+    Q_DISABLE_COPY(ZelCompletion)
+    Q_DECLARE_PRIVATE(ZelCompletion)
+    std::unique_ptr<ZelCompletionPrivate> const d_ptr;
+};
+
+#endif // ZELCOMPLETION_H

@@ -1,0 +1,3 @@
+#include "zelcompletion_debug.h"
+
+Q_LOGGING_CATEGORY(ZEL_COMPLETION_LOG, "orv.completion", QtInfoMsg)

@@ -1,0 +1,101 @@
+#ifndef ZELCOMPLETION_P_H
+#define ZELCOMPLETION_P_H
+
+#include "zelcompletion.h"
+#include "zelcompletionmatches.h"
+#include "zelcomptreenode_p.h"
+
+#include <QSharedPointer>
+#include <QStringList>
+
+#include <memory>
+
+class ZelZoneAllocator;
+
+/**
+ * The match accumulator: collects the matches of one search, plain or with
+ * weights, and hands them out in the completion object's order.
+ */
+class ZELCOMPLETION_AUTOTEST_EXPORT ZelCompletionMatchesWrapper
+{
+public:
+    /** An empty accumulator for @p order that sorts with @p sorter in Sorted order. */
+    explicit ZelCompletionMatchesWrapper(const ZelCompletion::SorterFunction &sorter,
+                                         ZelCompletion::CompOrder order = ZelCompletion::Insertion);
+    ~ZelCompletionMatchesWrapper();
+
+    ZelCompletionMatchesWrapper(const ZelCompletionMatchesWrapper &) = delete;
+    ZelCompletionMatchesWrapper &operator=(const ZelCompletionMatchesWrapper &) = delete;
+
+    /** Empties the accumulator and switches it to @p order. */
+    void reset(ZelCompletion::CompOrder order);
+    /** Empties the accumulator. */
+    void clear();
+    /** Adds one match. */
+    void append(int weight, const QString &text);
+    /** The number of matches held. */
+    qsizetype count() const;
+    /** True when no match is held. */
+    bool isEmpty() const
+    {
+        return count() == 0;
+    }
+    /** The matches in order: heaviest first, sorter order or as appended. */
+    QStringList list() const;
+    /** The first element of list(); only asked when count() is not 0. */
+    QString first() const;
+    /** The last element of list(); only asked when count() is not 0. */
+    QString last() const;
+    /** The order the accumulator was last reset to. */
+    ZelCompletion::CompOrder order() const
+    {
+        return m_order;
+    }
+    /** The weighted form of the matches, null unless the order is Weighted. */
+    const ZelWeightedList *weightedList() const
+    {
+        return m_weighted.get();
+    }
+
+private:
+    mutable QStringList m_strings;
+    std::unique_ptr<ZelWeightedList> m_weighted;
+    mutable bool m_dirty = false;
+    ZelCompletion::CompOrder m_order;
+    const ZelCompletion::SorterFunction &m_sorter;
+};
+
+class ZelCompletionPrivate
+{
+public:
+    explicit ZelCompletionPrivate(ZelCompletion *parent);
+    ~ZelCompletionPrivate();
+
+    /** The prefix completion of the non-dropdown modes. */
+    QString completePrefix(const QString &text);
+    /** Drops the latest search: accumulator, rotation and previous text. */
+    void resetMatches();
+
+    static void defaultSorter(QStringList &list);
+
+    // The accumulators refer to the sorter, so it must come first.
+    ZelCompletion::SorterFunction sorterFunction;
+    ZelCompletionMatchesWrapper matches;
+    ZelCompletion *const q_ptr;
+    ZelCompletion::CompletionMode completionMode = ZelCompletion::CompletionDropdown;
+    QSharedPointer<ZelZoneAllocator> treeNodeAllocator;
+    QString previousText;
+    QString lastMatch;
+    QString currentMatch;
+    std::unique_ptr<ZelCompTreeNode> treeRoot;
+    int rotationIndex = 0;
+    ZelCompletion::CompOrder order : 3;
+    bool hasMultipleMatches = false;
+    bool beep : 1;
+    bool ignoreCase : 1;
+    bool shouldAutoSuggest : 1;
+
+    Q_DECLARE_PUBLIC(ZelCompletion)
+};
+
+#endif // ZELCOMPLETION_P_H

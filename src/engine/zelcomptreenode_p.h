@@ -1,0 +1,278 @@
+#ifndef ZELCOMPTREENODE_P_H
+#define ZELCOMPTREENODE_P_H
+
+#include "zelcompletion_export.h"
+
+#include <QChar>
+#include <QSharedPointer>
+#include <QString>
+
+#include <cstddef>
+#include <vector>
+
+class ZelZoneAllocator;
+
+/**
+ * One node of the completion tree: one UTF-16 code unit along an item. Below
+ * the last character of every item hangs an end marker (character 0). The
+ * end marker is always the first child of its parent.
+ *
+ * Nodes own their children. All node memory comes from the shared zone
+ * allocator m_alloc.
+ */
+class ZELCOMPLETION_AUTOTEST_EXPORT ZelCompTreeNode
+{
+public:
+    /** Creates a node for character @p ch (0 for the root or an end marker). */
+    explicit ZelCompTreeNode(QChar ch = QChar())
+        : m_char(ch)
+    {
+    }
+    /** Destroys the node and its whole subtree, without recursion. */
+    ~ZelCompTreeNode();
+
+    ZelCompTreeNode(const ZelCompTreeNode &) = delete;
+    ZelCompTreeNode &operator=(const ZelCompTreeNode &) = delete;
+
+    /** Node memory comes from the zone allocator. */
+    static void *operator new(size_t size);
+    /** Gives node memory back to the zone allocator. */
+    static void operator delete(void *ptr);
+
+    /** The character on the edge into this node. */
+    QChar character() const
+    {
+        return m_char;
+    }
+    /** True for a node below the last character of an item (never asked of the root). */
+    bool isEndMarker() const
+    {
+        return m_char.unicode() == 0;
+    }
+    /** How many insertions passed through this node, modulo 2^32. */
+    quint32 weight() const
+    {
+        return m_weight;
+    }
+    /** The number of children. */
+    int childCount() const
+    {
+        return m_childCount;
+    }
+    /** The first child, or null. */
+    const ZelCompTreeNode *firstChild() const
+    {
+        return m_firstChild;
+    }
+    /** The last child, or null. */
+    const ZelCompTreeNode *lastChild() const
+    {
+        return m_lastChild;
+    }
+    /** The next node in the parent's children list, or null. */
+    const ZelCompTreeNode *nextSibling() const
+    {
+        return m_next;
+    }
+    /** The child with character @p ch, or null. */
+    const ZelCompTreeNode *findChild(QChar ch) const
+    {
+        for (const ZelCompTreeNode *c = m_firstChild; c; c = c->m_next) {
+            if (c->m_char == ch) {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+    /** The child at position @p index, or null when there are fewer children. */
+    const ZelCompTreeNode *childAt(int index) const;
+
+    /**
+     * Adds @p text below this node (the root), raising the weight of every
+     * node on its path by @p increment. New children go into code unit order
+     * when @p sorted is set, else at the end. Empty texts and texts that
+     * contain U+0000 are refused.
+     */
+    void addString(const QString &text, bool sorted, quint32 increment);
+
+    /**
+     * Removes @p text from below this node (the root), with every node that
+     * is left without children. Texts that contain U+0000 are refused.
+     */
+    void removeString(const QString &text);
+
+    /** The process-wide node allocator; every completion object holds a copy. */
+    static ZELCOMPLETION_EXPORT QSharedPointer<ZelZoneAllocator> m_alloc;
+
+private:
+    ZelCompTreeNode *findChildMutable(QChar ch)
+    {
+        return const_cast<ZelCompTreeNode *>(findChild(ch));
+    }
+    void unlinkChild(ZelCompTreeNode *child);
+
+    ZelCompTreeNode *m_next = nullptr;
+    ZelCompTreeNode *m_firstChild = nullptr;
+    ZelCompTreeNode *m_lastChild = nullptr;
+    quint32 m_weight = 0;
+    qint32 m_childCount = 0;
+    QChar m_char;
+};
+
+namespace ZelCompTree
+{
+/**
+ * Appends every item below @p node to @p sink, depth first in child order,
+ * each as @p prefix plus the characters on its path. With @p withWeights each
+ * text is followed by ":" and the item's weight. Iterative: deep trees and
+ * long items cost no stack.
+ */
+template<typename Sink>
+void collectSubtree(const ZelCompTreeNode *node, const QString &prefix, Sink &sink, bool withWeights)
+{
+    struct Frame {
+        const ZelCompTreeNode *child;
+        qsizetype prefixLength;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({node->firstChild(), prefix.size()});
+    QString s = prefix;
+    while (!stack.empty()) {
+        Frame &top = stack.back();
+        const ZelCompTreeNode *c = top.child;
+        if (!c) {
+            stack.pop_back();
+            continue;
+        }
+        top.child = c->nextSibling();
+        s.truncate(top.prefixLength);
+        if (!c->isEndMarker()) {
+            s.append(c->character());
+        }
+        const ZelCompTreeNode *n = c;
+        while (n->childCount() == 1) {
+            n = n->firstChild();
+            if (n->isEndMarker()) {
+                break;
+            }
+            s.append(n->character());
+        }
+        if (n->isEndMarker()) {
+            const int weight = static_cast<int>(n->weight());
+            if (withWeights) {
+                sink.append(weight, s + QLatin1Char(':') + QString::number(n->weight()));
+            } else {
+                sink.append(weight, s);
+            }
+        } else if (n->childCount() >= 2) {
+            stack.push_back({n->firstChild(), s.size()});
+        }
+    }
+}
+
+/**
+ * Appends every item below @p node whose text continues with @p rest, letter
+ * case ignored, to @p sink. At each character the exact-case branch comes
+ * before the other-case branch; the texts carry the stored case.
+ *
+ * Walks level by level, so a long @p rest costs neither stack nor quadratic
+ * time.
+ */
+template<typename Sink>
+void collectIgnoringCase(const ZelCompTreeNode *node, const QString &prefix, const QString &rest, Sink &sink)
+{
+    struct Entry {
+        const ZelCompTreeNode *node;
+        size_t parent;
+    };
+    std::vector<Entry> entries;
+    entries.push_back({node, 0});
+    size_t begin = 0;
+    size_t end = 1;
+    for (const QChar ch : rest) {
+        if (ch.unicode() == 0) {
+            return; // no item contains U+0000
+        }
+        QChar alt = ch;
+        if (ch.isLetter()) {
+            alt = ch.toLower();
+            if (alt == ch) {
+                alt = ch.toUpper();
+            }
+        }
+        for (size_t i = begin; i < end; ++i) {
+            const ZelCompTreeNode *n = entries[i].node;
+            if (const ZelCompTreeNode *x = n->findChild(ch)) {
+                entries.push_back({x, i});
+            }
+            if (alt != ch) {
+                if (const ZelCompTreeNode *y = n->findChild(alt)) {
+                    entries.push_back({y, i});
+                }
+            }
+        }
+        begin = end;
+        end = entries.size();
+        if (begin == end) {
+            return;
+        }
+    }
+    const qsizetype depth = rest.size();
+    for (size_t i = begin; i < end; ++i) {
+        QString s = prefix;
+        s.resize(prefix.size() + depth);
+        QChar *out = s.data() + s.size();
+        // Entry 0 is the start node; every other entry adds one character.
+        for (size_t j = i; j != 0; j = entries[j].parent) {
+            *--out = entries[j].node->character();
+        }
+        collectSubtree(entries[i].node, s, sink, false);
+    }
+}
+
+/**
+ * Appends all items that begin with @p text to @p sink; with @p ignoreCase
+ * letter case is ignored. Sets @p multipleMatches when there are several
+ * (the case-insensitive search also clears it when there are not). An empty
+ * text yields nothing.
+ */
+template<typename Sink>
+void searchAll(const ZelCompTreeNode *root, const QString &text, bool ignoreCase, Sink &sink, bool &multipleMatches)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    if (ignoreCase) {
+        collectIgnoringCase(root, QString(), text, sink);
+        multipleMatches = sink.count() > 1;
+        return;
+    }
+    const ZelCompTreeNode *node = root;
+    QString s;
+    s.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() == 0) {
+            return; // no item contains U+0000
+        }
+        node = node->findChild(c);
+        if (!node) {
+            return;
+        }
+        s.append(c);
+    }
+    while (node->childCount() == 1) {
+        node = node->firstChild();
+        if (!node->isEndMarker()) {
+            s.append(node->character());
+        }
+    }
+    if (node->childCount() == 0) {
+        sink.append(static_cast<int>(node->weight()), s);
+    } else {
+        multipleMatches = true;
+        collectSubtree(node, s, sink, false);
+    }
+}
+}
+
+#endif // ZELCOMPTREENODE_P_H

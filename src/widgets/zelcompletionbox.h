@@ -79,8 +79,8 @@ public:
 
 public Q_SLOTS:
     /**
-     * Inserts @p items before row @p index (at the end when @p index is -1)
-     * and leaves no row highlighted.
+     * Inserts @p items before row @p index (a negative index inserts at the
+     * start, an index past the end appends) and leaves no row highlighted.
      */
     void insertItems(const QStringList &items, int index = -1);
 

@@ -4,8 +4,7 @@
 
 #include "zelcompletionbox.h"
 #include "zelcompletionbox_p.h"
-
-// TODO(line edit): include "zellineedit.h" for the Tab completion once it exists.
+#include "zellineedit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -215,9 +214,11 @@ bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
                 down();
                 // With a single row there is nothing to move to: complete to it instead.
                 if (count() == 1) {
-                    // TODO(line edit): call doCompletion(currentItem()->text()) when the
-                    // field is a ZelLineEdit, and hide only for other fields.
-                    hide();
+                    if (auto *lineEdit = qobject_cast<ZelLineEdit *>(field)) {
+                        lineEdit->doCompletion(currentItem()->text());
+                    } else {
+                        hide();
+                    }
                 }
                 ev->accept();
                 return true;

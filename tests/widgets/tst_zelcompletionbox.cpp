@@ -2,7 +2,9 @@
     This file is part of the ZelCompletion library.
 */
 
+#include <zelcompletion.h>
 #include <zelcompletionbox.h>
+#include <zellineedit.h>
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -172,6 +174,8 @@ private Q_SLOTS:
 
     void keys_data();
     void keys();
+    void tabOnSingleRowCompletesLineEdit_data();
+    void tabOnSingleRowCompletesLineEdit();
     void upWithoutSelectionAboveField();
     void escape_data();
     void escape();
@@ -722,6 +726,43 @@ void ZelCompletionBoxTest::keys()
     QCOMPARE(f.box->isVisible(), expectVisible);
     QCOMPARE(activatedSpy.count(), 0);
     QCOMPARE(cancelledSpy.count(), 0);
+}
+
+void ZelCompletionBoxTest::tabOnSingleRowCompletesLineEdit_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("expectCompletion");
+
+    QTest::newRow("one row") << 1 << true;
+    QTest::newRow("two rows") << 2 << false;
+}
+
+void ZelCompletionBoxTest::tabOnSingleRowCompletesLineEdit()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, expectCompletion);
+
+    ZelLineEdit lineEdit;
+    lineEdit.completionObject()->setItems(numbered(QStringLiteral("word"), rows));
+    lineEdit.show();
+    lineEdit.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&lineEdit));
+    QTest::keyClicks(&lineEdit, QStringLiteral("wor"));
+    ZelCompletionBox *box = lineEdit.completionBox(false);
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->count(), rows);
+    QSignalSpy completionSpy(&lineEdit, &ZelLineEdit::completion);
+
+    QTest::keyClick(&lineEdit, Qt::Key_Tab);
+    QCOMPARE(box->currentRow(), 0);
+    // Highlighting wrote the row into the field; a single row is then completed to.
+    QCOMPARE(lineEdit.text(), QStringLiteral("word0"));
+    QCOMPARE(completionSpy.count(), expectCompletion ? 1 : 0);
+    if (expectCompletion) {
+        QCOMPARE(completionSpy.at(0).at(0).toString(), QStringLiteral("word0"));
+    }
+    QVERIFY(box->isVisible());
 }
 
 void ZelCompletionBoxTest::upWithoutSelectionAboveField()

@@ -1,0 +1,287 @@
+#include <zelcompletion.h>
+
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace
+{
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+class CountingCompletion : public ZelCompletion
+{
+public:
+    mutable int listHookCalls = 0;
+
+protected:
+    using ZelCompletion::postProcessMatches;
+    void postProcessMatches(QStringList *matches) const override
+    {
+        ++listHookCalls;
+        for (QString &m : *matches) {
+            m = m.toUpper();
+        }
+    }
+};
+}
+
+class TestZelCompletionRotation : public QObject
+{
+    Q_OBJECT
+
+    const QStringList m_three{S("abc"), S("abd"), S("abe")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void dropdownRotation()
+    {
+        ZelCompletion c;
+        c.setItems(m_three);
+        QCOMPARE(c.makeCompletion(S("a")), S("abc"));
+        QSignalSpy matchSpy(&c, &ZelCompletion::match);
+        QSignalSpy multipleSpy(&c, &ZelCompletion::multipleMatches);
+        QCOMPARE(c.nextMatch(), S("abd"));
+        QCOMPARE(c.lastMatch(), S("abc"));
+        QCOMPARE(c.nextMatch(), S("abe"));
+        QCOMPARE(c.nextMatch(), S("abc"));
+        QCOMPARE(c.lastMatch(), S("abe"));
+        QCOMPARE(c.previousMatch(), S("abe"));
+        QCOMPARE(c.lastMatch(), S("abc"));
+        QCOMPARE(c.previousMatch(), S("abd"));
+        QCOMPARE(matchSpy.count(), 5);
+        QCOMPARE(matchSpy.at(4).at(0).toString(), S("abd"));
+        QCOMPARE(multipleSpy.count(), 0);
+    }
+
+    void autoModeStartsFreshSearch()
+    {
+        ZelCompletion c;
+        c.setItems(m_three);
+        c.setCompletionMode(ZelCompletion::CompletionAuto);
+        QCOMPARE(c.makeCompletion(S("a")), S("abc"));
+        QCOMPARE(c.nextMatch(), S("abc"));
+        QCOMPARE(c.nextMatch(), S("abd"));
+        QCOMPARE(c.nextMatch(), S("abe"));
+        QCOMPARE(c.nextMatch(), S("abc"));
+    }
+
+    void autoModePreviousFirst()
+    {
+        ZelCompletion c;
+        c.setItems(m_three);
+        c.setCompletionMode(ZelCompletion::CompletionAuto);
+        QCOMPARE(c.makeCompletion(S("a")), S("abc"));
+        QCOMPARE(c.previousMatch(), S("abe"));
+        QCOMPARE(c.lastMatch(), S("abc"));
+        QCOMPARE(c.previousMatch(), S("abd"));
+        QCOMPARE(c.previousMatch(), S("abc"));
+        QCOMPARE(c.previousMatch(), S("abe"));
+    }
+
+    void rotationWithoutText_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("next") << true;
+        QTest::newRow("previous") << false;
+    }
+    void rotationWithoutText()
+    {
+        QFETCH(bool, forward);
+        ZelCompletion c;
+        c.setItems(m_three);
+        QSignalSpy matchSpy(&c, &ZelCompletion::match);
+        for (int i = 0; i < 2; ++i) {
+            const QString m = forward ? c.nextMatch() : c.previousMatch();
+            QVERIFY(m.isNull());
+        }
+        QCOMPARE(matchSpy.count(), 2);
+        QVERIFY(matchSpy.at(0).at(0).toString().isEmpty());
+        // Nothing matched, so the following completion rotates normally.
+        c.makeCompletion(S("ab"));
+        QCOMPARE(c.nextMatch(), S("abd"));
+    }
+
+    void rotationAfterAddItem()
+    {
+        ZelCompletion c;
+        c.setItems(m_three);
+        c.makeCompletion(S("a"));
+        c.addItem(S("abf"));
+        QSignalSpy matchSpy(&c, &ZelCompletion::match);
+        QVERIFY(c.nextMatch().isNull());
+        QCOMPARE(matchSpy.count(), 1);
+        QCOMPARE(matchSpy.at(0).at(0).toString(), QString());
+    }
+
+    void rotationSingleMatch()
+    {
+        ZelCompletion c;
+        c.setItems(m_three);
+        c.makeCompletion(S("abd"));
+        QCOMPARE(c.nextMatch(), S("abd"));
+        QCOMPARE(c.previousMatch(), S("abd"));
+    }
+
+    void rotationDoesNotTouchPreviousText()
+    {
+        ZelCompletion c;
+        c.setItems(m_three);
+        c.setCompletionMode(ZelCompletion::CompletionManual);
+        QCOMPARE(c.makeCompletion(S("a")), S("ab"));
+        c.nextMatch();
+        c.previousMatch();
+        // Still the same text: the repeated case applies.
+        QSignalSpy matchesSpy(&c, &ZelCompletion::matches);
+        QVERIFY(c.makeCompletion(S("a")).isNull());
+        QCOMPARE(matchesSpy.count(), 1);
+    }
+
+    void rotationMultipleMatchesFlag()
+    {
+        ZelCompletion c;
+        c.setItems(m_three);
+        c.setCompletionMode(ZelCompletion::CompletionAuto);
+        c.makeCompletion(S("abd"));
+        QVERIFY(!c.hasMultipleMatches());
+        c.addItem(S("abdx"), 0);
+        // The fresh search of the rotation updates the flag.
+        QCOMPARE(c.nextMatch(), S("abd"));
+        QVERIFY(c.hasMultipleMatches());
+    }
+
+    void rotationIgnoreCase()
+    {
+        ZelCompletion c;
+        c.setIgnoreCase(true);
+        c.setItems({S("abc"), S("Abd"), S("ABe")});
+        c.setCompletionMode(ZelCompletion::CompletionShortAuto);
+        QCOMPARE(c.makeCompletion(S("AB")), S("ABe"));
+        QCOMPARE(c.nextMatch(), S("ABe"));
+        QCOMPARE(c.nextMatch(), S("Abd"));
+        QCOMPARE(c.nextMatch(), S("abc"));
+        QCOMPARE(c.allMatches(), (QStringList{S("ABe"), S("Abd"), S("abc")}));
+    }
+
+    void rotationWeighted()
+    {
+        ZelCompletion c;
+        c.setOrder(ZelCompletion::Weighted);
+        c.setItems({S("abc:1"), S("abd:9"), S("abe:4")});
+        QCOMPARE(c.makeCompletion(S("a")), S("abd"));
+        QCOMPARE(c.nextMatch(), S("abe"));
+        QCOMPARE(c.nextMatch(), S("abc"));
+        QCOMPARE(c.nextMatch(), S("abd"));
+    }
+
+    void rotationSorted()
+    {
+        ZelCompletion c;
+        c.setOrder(ZelCompletion::Sorted);
+        c.setItems({S("xB"), S("xc"), S("xa")});
+        c.setCompletionMode(ZelCompletion::CompletionAuto);
+        c.makeCompletion(S("x"));
+        QCOMPARE(c.nextMatch(), S("xa"));
+        QCOMPARE(c.nextMatch(), S("xB"));
+        QCOMPARE(c.nextMatch(), S("xc"));
+    }
+
+    void allMatches_data()
+    {
+        QTest::addColumn<int>("mode");
+        for (int m = ZelCompletion::CompletionAuto; m <= ZelCompletion::CompletionDropdownAuto; ++m) {
+            QTest::addRow("mode %d", m) << m;
+        }
+    }
+    void allMatches()
+    {
+        QFETCH(int, mode);
+        CountingCompletion c;
+        c.setItems(m_three);
+        c.setCompletionMode(ZelCompletion::CompletionMode(mode));
+        c.makeCompletion(S("a"));
+        const QStringList upper{S("ABC"), S("ABD"), S("ABE")};
+        QCOMPARE(c.allMatches(), upper);
+        QCOMPARE(c.allMatches(S("ab")), upper);
+        QVERIFY(c.allMatches(S("x")).isEmpty());
+        QVERIFY(c.allMatches(QString()).isEmpty());
+        QCOMPARE(c.listHookCalls, 4);
+        // The rotation is still where makeCompletion left it.
+        const QString next = c.nextMatch();
+        if (mode == ZelCompletion::CompletionDropdown || mode == ZelCompletion::CompletionDropdownAuto) {
+            QCOMPARE(next, S("abd"));
+        } else {
+            QCOMPARE(next, S("abc"));
+        }
+    }
+
+    void allMatchesKeepsFlag()
+    {
+        ZelCompletion c;
+        c.setItems(m_three);
+        c.makeCompletion(S("abc"));
+        QVERIFY(!c.hasMultipleMatches());
+        QCOMPARE(c.allMatches(S("a")).size(), 3);
+        QVERIFY(!c.hasMultipleMatches());
+    }
+
+    void allMatchesOrders()
+    {
+        ZelCompletion c;
+        c.setOrder(ZelCompletion::Weighted);
+        c.setItems({S("abc:2"), S("abd:7"), S("abe:5")});
+        QCOMPARE(c.allMatches(S("a")), (QStringList{S("abd"), S("abe"), S("abc")}));
+        c.setOrder(ZelCompletion::Sorted);
+        c.setItems({S("xc"), S("xB"), S("xa")});
+        QCOMPARE(c.allMatches(S("x")), (QStringList{S("xa"), S("xB"), S("xc")}));
+    }
+
+    void substringCompletion_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("case-insensitive") << QStringList{S("abc"), S("xbz"), S("def")} << S("B")
+                                          << QStringList{S("abc"), S("xbz")};
+        QTest::newRow("empty text gives all") << QStringList{S("b"), S("a"), S("ab")} << QString()
+                                              << QStringList{S("b"), S("a"), S("ab")};
+        QTest::newRow("nothing contains it") << QStringList{S("abc")} << S("q") << QStringList{};
+        QTest::newRow("whole item") << QStringList{S("abc"), S("ab")} << S("ABC") << QStringList{S("abc")};
+    }
+    void substringCompletion()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        ZelCompletion c;
+        c.setItems(items);
+        QCOMPARE(c.substringCompletion(text), expected);
+    }
+
+    void substringCompletionHookAndOrder()
+    {
+        CountingCompletion c;
+        QVERIFY(c.substringCompletion(S("a")).isEmpty());
+        QCOMPARE(c.listHookCalls, 0);
+        c.setItems({S("abc")});
+        QVERIFY(c.substringCompletion(S("q")).isEmpty());
+        QCOMPARE(c.listHookCalls, 1);
+
+        ZelCompletion w;
+        w.setOrder(ZelCompletion::Weighted);
+        w.setItems({S("one:1"), S("bone:5"), S("none:3")});
+        QCOMPARE(w.substringCompletion(S("ONE")), (QStringList{S("bone"), S("none"), S("one")}));
+        // Works whatever the ignore-case flag.
+        w.setIgnoreCase(false);
+        QCOMPARE(w.substringCompletion(S("NO")).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZelCompletionRotation)
+#include "tst_zelcompletionrotation.moc"

@@ -1,0 +1,361 @@
+#include "zelcomptreenode_p.h"
+#include "zelzoneallocator_p.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace
+{
+struct Sink {
+    QList<QPair<int, QString>> items;
+    void append(int weight, const QString &text)
+    {
+        items.append({weight, text});
+    }
+    qsizetype count() const
+    {
+        return items.size();
+    }
+    QStringList texts() const
+    {
+        QStringList l;
+        for (const auto &item : items) {
+            l.append(item.second);
+        }
+        return l;
+    }
+};
+
+// The characters of a node's children in list order, '$' for an end marker.
+QString childChars(const ZelCompTreeNode *node)
+{
+    QString s;
+    for (const ZelCompTreeNode *c = node->firstChild(); c; c = c->nextSibling()) {
+        s.append(c->isEndMarker() ? QLatin1Char('$') : c->character());
+    }
+    return s;
+}
+
+const ZelCompTreeNode *walk(const ZelCompTreeNode *node, const QString &path)
+{
+    for (const QChar c : path) {
+        if (!node) {
+            return nullptr;
+        }
+        node = node->findChild(c);
+    }
+    return node;
+}
+
+// Checks what every tree must hold: counts match the lists, last-child
+// pointers are right, no character twice among siblings, end markers first
+// and childless, inner nodes never childless.
+bool consistent(const ZelCompTreeNode *node, bool isRoot = true)
+{
+    int count = 0;
+    const ZelCompTreeNode *last = nullptr;
+    QString seen;
+    for (const ZelCompTreeNode *c = node->firstChild(); c; c = c->nextSibling()) {
+        if (seen.contains(c->character())) {
+            return false;
+        }
+        seen.append(c->character());
+        if (c->isEndMarker()) {
+            if (count != 0 || c->childCount() != 0) {
+                return false;
+            }
+        } else if (c->childCount() == 0 || !consistent(c, false)) {
+            return false;
+        }
+        last = c;
+        ++count;
+    }
+    Q_UNUSED(isRoot)
+    return count == node->childCount() && last == node->lastChild();
+}
+
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+}
+
+class TestZelCompTree : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void childOrder_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sorted, marker first") << QStringList{S("ab"), S("abc"), S("abd")} << true << S("ab") << S("$cd");
+        QTest::newRow("sorted, reversed input") << QStringList{S("abd"), S("abc"), S("ab")} << true << S("ab") << S("$cd");
+        QTest::newRow("sorted, middle insert") << QStringList{S("c"), S("a"), S("b")} << true << QString() << S("abc");
+        QTest::newRow("sorted, unsigned compare") << QStringList{QString(QChar(0xE000)), S("z")} << true << QString()
+                                                  << QString(QLatin1Char('z')) + QChar(0xE000);
+        QTest::newRow("insertion") << QStringList{S("b"), S("a")} << false << QString() << S("ba");
+        QTest::newRow("insertion, marker still first") << QStringList{S("abc"), S("ab")} << false << S("ab") << S("$c");
+    }
+    void childOrder()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(bool, sorted);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        ZelCompTreeNode root;
+        for (const QString &item : items) {
+            root.addString(item, sorted, 1);
+        }
+        QCOMPARE(childChars(walk(&root, path)), expected);
+        QVERIFY(consistent(&root));
+    }
+
+    void weights()
+    {
+        ZelCompTreeNode root;
+        root.addString(S("abc"), false, 1);
+        root.addString(S("abc"), false, 1);
+        QCOMPARE(walk(&root, S("abc"))->firstChild()->weight(), 2u);
+        for (const QString &p : {S("a"), S("ab"), S("abc")}) {
+            QCOMPARE(walk(&root, p)->weight(), 2u);
+        }
+        root.addString(S("abc"), false, 5);
+        QCOMPARE(walk(&root, S("abc"))->firstChild()->weight(), 7u);
+        QCOMPARE(walk(&root, S("a"))->weight(), 7u);
+        root.addString(S("abx"), false, 1);
+        QCOMPARE(walk(&root, S("ab"))->weight(), 8u);
+        QCOMPARE(walk(&root, S("abx"))->weight(), 1u);
+    }
+
+    void weightWraps()
+    {
+        ZelCompTreeNode root;
+        root.addString(S("a"), false, 0xFFFFFFFFu);
+        root.addString(S("a"), false, 3);
+        QCOMPARE(walk(&root, S("a"))->firstChild()->weight(), 2u);
+    }
+
+    void refusedTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("only U+0000") << QString(QChar(0));
+        QTest::newRow("U+0000 inside") << (S("ab") + QChar(0) + S("c"));
+        QTest::newRow("U+0000 at end") << (S("ab") + QChar(0));
+    }
+    void refusedTexts()
+    {
+        QFETCH(QString, text);
+        ZelCompTreeNode root;
+        root.addString(text, false, 1);
+        QCOMPARE(root.childCount(), 0);
+    }
+
+    void removeString()
+    {
+        ZelCompTreeNode root;
+        root.addString(S("ab"), false, 1);
+        root.addString(S("abc"), false, 1);
+        root.removeString(S("ab"));
+        QCOMPARE(childChars(walk(&root, S("ab"))), S("c"));
+        QCOMPARE(childChars(walk(&root, S("abc"))), S("$"));
+        QVERIFY(consistent(&root));
+        root.removeString(S("abc"));
+        QCOMPARE(root.childCount(), 0);
+        QCOMPARE(root.firstChild(), nullptr);
+        QCOMPARE(root.lastChild(), nullptr);
+    }
+
+    void removeKeepsSiblings()
+    {
+        ZelCompTreeNode root;
+        for (const QString &s : {S("ax"), S("ay"), S("az")}) {
+            root.addString(s, false, 1);
+        }
+        root.removeString(S("az"));
+        QCOMPARE(childChars(walk(&root, S("a"))), S("xy"));
+        QVERIFY(consistent(&root));
+        root.removeString(S("ax"));
+        QCOMPARE(childChars(walk(&root, S("a"))), S("y"));
+        QVERIFY(consistent(&root));
+        root.addString(S("aw"), false, 1);
+        QCOMPARE(childChars(walk(&root, S("a"))), S("yw"));
+        QVERIFY(consistent(&root));
+    }
+
+    void removeNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("longer than stored") << S("xy");
+        QTest::newRow("prefix of stored") << S("x");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("absent") << S("q");
+        // "xy" + U+0000 would reach the end marker of "xy" if U+0000 counted.
+        QTest::newRow("stored item, U+0000, more") << (S("xyz") + QChar(0) + S("q"));
+        QTest::newRow("stored item, U+0000") << (S("xyz") + QChar(0));
+    }
+    void removeNothing()
+    {
+        QFETCH(QString, text);
+        ZelCompTreeNode root;
+        root.addString(S("xyz"), false, 1);
+        root.addString(S("xa"), false, 1);
+        root.removeString(text);
+        Sink sink;
+        ZelCompTree::collectSubtree(&root, QString(), sink, false);
+        QCOMPARE(sink.texts(), (QStringList{S("xyz"), S("xa")}));
+        QVERIFY(consistent(&root));
+    }
+
+    void childAt()
+    {
+        ZelCompTreeNode root;
+        for (const QString &s : {S("b"), S("a"), S("c")}) {
+            root.addString(s, false, 1);
+        }
+        QCOMPARE(root.childAt(0)->character(), QLatin1Char('b'));
+        QCOMPARE(root.childAt(2)->character(), QLatin1Char('c'));
+        QCOMPARE(root.childAt(3), nullptr);
+        QCOMPARE(root.childAt(-1), nullptr);
+        QCOMPARE(root.findChild(QLatin1Char('d')), nullptr);
+    }
+
+    void collectSubtree_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("withWeights");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("depth first, item before extensions")
+            << QStringList{S("abc"), S("b"), S("ab"), S("abd"), S("a")} << false
+            << QStringList{S("a"), S("ab"), S("abc"), S("abd"), S("b")};
+        QTest::newRow("with weights") << QStringList{S("ab"), S("ab"), S("ab"), S("c")} << true
+                                      << QStringList{S("ab:3"), S("c:1")};
+        QTest::newRow("empty tree") << QStringList{} << false << QStringList{};
+    }
+    void collectSubtree()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(bool, withWeights);
+        QFETCH(QStringList, expected);
+        ZelCompTreeNode root;
+        for (const QString &s : items) {
+            root.addString(s, false, 1);
+        }
+        Sink sink;
+        ZelCompTree::collectSubtree(&root, QString(), sink, withWeights);
+        QCOMPARE(sink.texts(), expected);
+    }
+
+    void collectSubtreeWeightsBits()
+    {
+        // The sink gets the marker's weight as the same bits, signed.
+        ZelCompTreeNode root;
+        root.addString(S("a"), false, 0x80000001u);
+        Sink sink;
+        ZelCompTree::collectSubtree(&root, S("pre"), sink, true);
+        QCOMPARE(sink.items.size(), 1);
+        QCOMPARE(sink.items[0].first, int(0x80000001u - 0x100000000LL));
+        QCOMPARE(sink.items[0].second, S("prea:2147483649"));
+    }
+
+    void searchAll_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ignoreCase");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("flag");
+
+        const QStringList three{S("abc"), S("Abd"), S("ABe")};
+        QTest::newRow("ignore case, exact first") << three << S("AB") << true
+                                                  << QStringList{S("ABe"), S("Abd"), S("abc")} << true;
+        QTest::newRow("ignore case, lower first") << three << S("ab") << true
+                                                  << QStringList{S("abc"), S("Abd"), S("ABe")} << true;
+        QTest::newRow("case-sensitive") << three << S("AB") << false << QStringList{S("ABe")} << false;
+        QTest::newRow("case-sensitive, several") << QStringList{S("abc"), S("abd")} << S("a") << false
+                                                 << QStringList{S("abc"), S("abd")} << true;
+        QTest::newRow("case-sensitive, item and extension") << QStringList{S("ab"), S("abc")} << S("ab") << false
+                                                            << QStringList{S("ab"), S("abc")} << true;
+        QTest::newRow("case-sensitive, unique tail") << QStringList{S("abcdef")} << S("ab") << false
+                                                     << QStringList{S("abcdef")} << false;
+        QTest::newRow("ignore case, one match") << QStringList{S("Hello")} << S("hE") << true
+                                                << QStringList{S("Hello")} << false;
+        QTest::newRow("non-letters exact") << QStringList{S("1a"), S("1A")} << S("1") << true
+                                           << QStringList{S("1a"), S("1A")} << true;
+        QTest::newRow("empty text") << three << QString() << true << QStringList{} << false;
+        QTest::newRow("no match") << three << S("x") << false << QStringList{} << false;
+        QTest::newRow("U+0000 in text") << QStringList{S("ab")} << (S("ab") + QChar(0)) << false << QStringList{}
+                                        << false;
+        QTest::newRow("U+0000 in text, ignore case") << QStringList{S("ab")} << (S("ab") + QChar(0)) << true
+                                                     << QStringList{} << false;
+    }
+    void searchAll()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, text);
+        QFETCH(bool, ignoreCase);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, flag);
+        ZelCompTreeNode root;
+        for (const QString &s : items) {
+            root.addString(s, false, 1);
+        }
+        Sink sink;
+        bool multiple = false;
+        ZelCompTree::searchAll(&root, text, ignoreCase, sink, multiple);
+        QCOMPARE(sink.texts(), expected);
+        QCOMPARE(multiple, flag);
+    }
+
+    void searchAllFlagRules()
+    {
+        ZelCompTreeNode root;
+        root.addString(S("abc"), false, 1);
+        Sink sink;
+        bool multiple = true;
+        // Case-sensitive: only ever set to true.
+        ZelCompTree::searchAll(&root, S("a"), false, sink, multiple);
+        QVERIFY(multiple);
+        ZelCompTree::searchAll(&root, S("x"), false, sink, multiple);
+        QVERIFY(multiple);
+        // Empty text: untouched.
+        ZelCompTree::searchAll(&root, QString(), true, sink, multiple);
+        QVERIFY(multiple);
+        // Case-insensitive: assigned from the sink's count.
+        Sink fresh;
+        ZelCompTree::searchAll(&root, S("A"), true, fresh, multiple);
+        QVERIFY(!multiple);
+    }
+
+    void collectIgnoringCaseKeepsPrefix()
+    {
+        ZelCompTreeNode root;
+        root.addString(S("Straße"), false, 1);
+        root.addString(S("STRASSE"), false, 1);
+        Sink sink;
+        ZelCompTree::collectIgnoringCase(&root, S(">"), S("str"), sink);
+        QCOMPARE(sink.texts(), (QStringList{S(">Straße"), S(">STRASSE")}));
+    }
+
+    void nodesComeFromSharedAllocator()
+    {
+        ZelZoneAllocator *alloc = ZelCompTreeNode::m_alloc.data();
+        QVERIFY(alloc);
+        QCOMPARE(alloc->blockSize(), size_t(8192));
+        const unsigned int before = alloc->blockCount();
+        auto root = std::make_unique<ZelCompTreeNode>();
+        for (int i = 0; i < 20000; ++i) {
+            root->addString(QString::number(i * 7919), false, 1);
+        }
+        QVERIFY(alloc->blockCount() > before + 10);
+        root.reset();
+        QVERIFY(alloc->blockCount() <= before + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZelCompTree)
+#include "tst_zelcomptree.moc"

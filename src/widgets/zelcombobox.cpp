@@ -7,6 +7,8 @@
 #include <zellineedit.h>
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QUrl>
 
@@ -71,8 +73,8 @@ ZelComboBox::~ZelComboBox()
     // The editor is destroyed with the other children after this object's
     // private data is gone: none of its signals may reach us any more.
     disconnect(d->lineEditDestroyedConnection);
-    if (QLineEdit *edit = lineEdit()) {
-        disconnect(edit, nullptr, this, nullptr);
+    if (d->zelLineEdit) {
+        disconnect(d->zelLineEdit.data(), nullptr, this, nullptr);
     }
 }
 
@@ -245,11 +247,39 @@ void ZelComboBox::setEditable(bool editable)
         edit->setClearButtonEnabled(true);
         setLineEdit(edit);
     } else {
-        if (d->contextMenu) {
-            d->contextMenu->close();
+        const QPointer<QMenu> menu = d->contextMenu;
+        const QPointer<QLineEdit> edit = lineEdit();
+        if (menu) {
+            menu->close();
         }
         QComboBox::setEditable(false);
+        if (menu && edit) {
+            // The line edit is still inside the menu's event loop: the
+            // deletion that QComboBox posted could run there and pull the
+            // widget out from under its own context menu handler. Delete it
+            // once the handler has disposed of the menu instead.
+            QCoreApplication::removePostedEvents(edit.data(), QEvent::DeferredDelete);
+            connect(menu.data(), &QObject::destroyed, edit.data(), &QObject::deleteLater);
+        }
     }
+}
+
+void ZelComboBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    // QComboBox's own handler restores the editor's policy through a pointer
+    // that setEditable(false) from within the menu has cleared meanwhile.
+    const QPointer<QLineEdit> edit = lineEdit();
+    if (edit) {
+        const Qt::ContextMenuPolicy policy = edit->contextMenuPolicy();
+        edit->setContextMenuPolicy(Qt::DefaultContextMenu);
+        // Straight to the editor: sending it would come back here when the
+        // editor ignores the event.
+        static_cast<QObject *>(edit.data())->event(event);
+        if (edit) {
+            edit->setContextMenuPolicy(policy);
+        }
+    }
+    event->ignore();
 }
 
 QMenu *ZelComboBox::contextMenu() const

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class QContextMenuEvent;
 class QLineEdit;
 class QMenu;
 class QUrl;
@@ -186,6 +187,12 @@ public:
     virtual void setCompletedText(const QString &text, bool marked);
 
 protected:
+    /**
+     * Shows the line edit's context menu, as QComboBox does, also when the
+     * line edit is taken away while its menu is open.
+     */
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
     /** For subclasses: builds the combo box around @p dd, which it then owns. */
     ZelComboBox(ZelComboBoxPrivate &dd, QWidget *parent);
 

@@ -114,6 +114,8 @@ private Q_SLOTS:
     void setLineEdit_data();
     void setLineEdit();
     void setLineEditSameEditorTwice();
+    void setLineEditNull();
+    void slotsWithDefaults();
     void reEmittedSignals();
     void noSignalsFromPlainEditor();
     void contextMenuSignalAndMode();
@@ -260,11 +262,47 @@ void ZelComboBoxTest::setLineEditSameEditorTwice()
     QCOMPARE(box.delegate(), baseOf(edit));
     QCOMPARE(box.completionMode(), ZelCompletion::CompletionAuto);
 
-    auto *zel = qobject_cast<ZelLineEdit *>(edit);
-    Q_EMIT zel->returnKeyPressed(QStringLiteral("once"));
-    Q_EMIT zel->textRotation(ZelCompletionBase::KeyNextMatch);
+    box.completionObject()->setItems({QStringLiteral("one")});
+    box.setKeyBinding(ZelCompletionBase::KeyNextMatch, {QKeySequence(Qt::CTRL | Qt::Key_N)});
+    QTest::keyClick(&box, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Return);
     QCOMPARE(returnSpy.count(), 1);
     QCOMPARE(rotationSpy.count(), 1);
+}
+
+void ZelComboBoxTest::setLineEditNull()
+{
+    for (bool editable : {false, true}) {
+        ZelComboBox box(editable);
+        QLineEdit *before = box.lineEdit();
+        ZelCompletionBase *delegate = box.delegate();
+        QTest::ignoreMessage(QtWarningMsg, "QComboBox::setLineEdit: cannot set a 0 line edit");
+        box.setLineEdit(nullptr);
+        QCOMPARE(box.lineEdit(), before);
+        QCOMPARE(box.delegate(), delegate);
+        QCOMPARE(box.isEditable(), editable);
+    }
+}
+
+void ZelComboBoxTest::slotsWithDefaults()
+{
+    ZelComboBox box;
+    box.addItems({QStringLiteral("a"), QStringLiteral("c")});
+    QVERIFY(QMetaObject::invokeMethod(&box, "setCurrentItem", Q_ARG(QString, QStringLiteral("c"))));
+    QCOMPARE(box.currentIndex(), 1);
+    QVERIFY(QMetaObject::invokeMethod(&box, "setCurrentItem", Q_ARG(QString, QStringLiteral("b")), Q_ARG(bool, true)));
+    QCOMPARE(box.currentIndex(), 2);
+    QCOMPARE(box.itemText(2), QStringLiteral("b"));
+
+    ZelComboBox editable(true);
+    editable.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editable));
+    editable.lineEdit()->setText(QStringLiteral("x"));
+    QVERIFY(QMetaObject::invokeMethod(&editable, "setCompletedItems", Q_ARG(QStringList, (QStringList{QStringLiteral("xa"), QStringLiteral("xb")}))));
+    ZelCompletionBox *popup = editable.completionBox(false);
+    QVERIFY(popup);
+    QCOMPARE(popup->items(), (QStringList{QStringLiteral("xa"), QStringLiteral("xb")}));
+    popup->hide();
 }
 
 void ZelComboBoxTest::reEmittedSignals()

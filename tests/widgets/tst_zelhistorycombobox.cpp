@@ -103,6 +103,7 @@ private Q_SLOTS:
     void simulateActivated_data();
     void simulateActivated();
     void completesMostUsedFirst();
+    void destroyedWithActivationPending();
 
 private:
     QKeySequence m_up;
@@ -673,6 +674,23 @@ void ZelHistoryComboBoxTest::completesMostUsedFirst()
     QTRY_VERIFY(popup->isVisible());
     QCOMPARE(popup->items(), (QStringList{"gate", "gravel", "garden"}));
     popup->hide();
+}
+
+void ZelHistoryComboBoxTest::destroyedWithActivationPending()
+{
+    auto *box = new ZelHistoryComboBox;
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QSignalSpy returnSpy(box, &ZelComboBox::returnPressed);
+    QTest::keyClicks(box, QStringLiteral("new"));
+    if (ZelCompletionBox *popup = box->completionBox(false)) {
+        popup->hide();
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(returnSpy.count(), 1);
+    // The queued call dies with the box.
+    delete box;
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(ZelHistoryComboBoxTest)

@@ -42,6 +42,21 @@ private:
     const bool m_wasBlocked;
 };
 
+// Deletes the rows from first to the end. The list model takes the rows of one
+// removal out one by one from the front of the range, moving every row behind
+// them each time; removing short runs from the end keeps that cheap while still
+// sending far fewer notices than one removal per row.
+void removeRowsFrom(QAbstractItemModel *model, int first)
+{
+    constexpr int chunk = 128;
+    int rows = model->rowCount();
+    while (rows > first) {
+        const int n = qMin(chunk, rows - first);
+        model->removeRows(rows - n, n);
+        rows -= n;
+    }
+}
+
 bool isNavigationKey(int key)
 {
     // Escape to PageDown: the first 24 special key codes.
@@ -481,23 +496,40 @@ void ZelCompletionBox::setItems(const QStringList &items)
 {
     SignalBlockGuard guard(this);
 
-    if (count() == 0) {
-        QListWidget::insertItems(count(), items);
+    const int rows = count();
+    const int texts = int(items.count());
+    if (rows == 0) {
+        QListWidget::insertItems(0, items);
     } else {
-        const int texts = items.count();
-        for (int i = 0; i < texts; ++i) {
-            const QString &text = items.at(i);
-            if (i < count()) {
+        // Rows are reused: only texts that differ change. While the user types,
+        // thousands of rows change at once, so the model stays silent during the
+        // changes and the view hears of them in one notice.
+        const int common = qMin(rows, texts);
+        int firstChanged = -1;
+        int lastChanged = -1;
+        {
+            SignalBlockGuard modelGuard(model());
+            for (int i = 0; i < common; ++i) {
                 QListWidgetItem *row = item(i);
+                const QString &text = items.at(i);
                 if (row->text() != text) {
                     row->setText(text);
+                    if (firstChanged < 0) {
+                        firstChanged = i;
+                    }
+                    lastChanged = i;
                 }
-            } else {
-                addItem(text);
             }
         }
-        while (count() > texts) {
-            delete takeItem(count() - 1);
+        if (firstChanged >= 0) {
+            Q_EMIT model()->dataChanged(model()->index(firstChanged, 0),
+                                        model()->index(lastChanged, 0),
+                                        {Qt::DisplayRole, Qt::EditRole});
+        }
+        if (texts > rows) {
+            QListWidget::insertItems(rows, items.mid(rows));
+        } else if (rows > texts) {
+            removeRowsFrom(model(), texts);
         }
     }
 

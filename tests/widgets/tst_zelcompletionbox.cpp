@@ -164,6 +164,7 @@ private Q_SLOTS:
 
     void setItems_data();
     void setItems();
+    void setItemsNotifiesView();
     void setItemsKeepsBlockingAndCurrentRow();
     void insertItems();
     void popup();
@@ -492,6 +493,42 @@ void ZelCompletionBoxTest::setItems()
             QCOMPARE(f.box->model()->index(i, 0).data().toString(), after.at(i));
         }
     }
+}
+
+void ZelCompletionBoxTest::setItemsNotifiesView()
+{
+    // The view must hear of every changed text, or it would paint stale rows.
+    Fixture f;
+    QVERIFY(f.showWindow());
+    const QStringList before = numbered(QStringLiteral("a"), 500);
+    f.popup(before);
+    QStringList after = before.mid(0, 300);
+    after[7] = QStringLiteral("changed 7");
+    after[123] = QStringLiteral("changed 123");
+    after[299] = QStringLiteral("changed 299");
+
+    QSignalSpy changedSpy(f.box->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy removedSpy(f.box->model(), &QAbstractItemModel::rowsRemoved);
+    f.box->setItems(after);
+
+    QList<int> covered;
+    for (const QList<QVariant> &args : std::as_const(changedSpy)) {
+        const int top = args.at(0).toModelIndex().row();
+        const int bottom = args.at(1).toModelIndex().row();
+        for (int row = top; row <= bottom; ++row) {
+            covered.append(row);
+        }
+    }
+    for (int row : {7, 123, 299}) {
+        QVERIFY2(covered.contains(row), qPrintable(QString::number(row)));
+    }
+    int removed = 0;
+    for (const QList<QVariant> &args : std::as_const(removedSpy)) {
+        removed += args.at(2).toInt() - args.at(1).toInt() + 1;
+    }
+    QCOMPARE(removed, 200);
+    QCOMPARE(f.box->model()->rowCount(), 300);
+    QCOMPARE(f.box->visualItemRect(f.box->item(299)).height(), f.box->visualItemRect(f.box->item(0)).height());
 }
 
 void ZelCompletionBoxTest::setItemsKeepsBlockingAndCurrentRow()

@@ -1,0 +1,326 @@
+/*
+    This file is part of the ZelCompletion library.
+
+    Keystroke latency of completing line edits over a large word list.
+
+    One process, offscreen platform. A fixed script of keystrokes (words drawn
+    with a fixed seed from the word list, typed letter by letter, with a
+    Backspace now and then) goes into a ZelLineEdit in the dropdown and inline
+    completion modes and into a QLineEdit with a QCompleter. Each keystroke is
+    timed from the key event until the widget has updated its popup and all
+    pending events (layout, paint) have been processed.
+
+    Usage: bench_keystrokes [--words N] [--dict FILE] [--markdown]
+*/
+
+#include <zelcompletion.h>
+#include <zelcompletionbox.h>
+#include <zellineedit.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFile>
+#include <QLineEdit>
+#include <QStringListModel>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace
+{
+constexpr unsigned scriptSeed = 20261222;
+constexpr const char *defaultDict = "/usr/share/dict/american-english-huge";
+
+struct Keystroke {
+    Qt::Key key;
+    QString text;
+    bool endOfWord = false; // reset the field after this key
+};
+
+struct Stats {
+    QString name;
+    int keystrokes = 0;
+    double median = 0;
+    double p99 = 0;
+    double max = 0;
+    double mean = 0;
+    double meanRows = 0;
+};
+
+QStringList loadWords(const QString &path, bool *generated)
+{
+    QStringList words;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (!line.isEmpty()) {
+                words.append(line);
+            }
+        }
+    }
+    *generated = words.isEmpty();
+    if (words.isEmpty()) {
+        // No word list installed: invent one of the same size and shape.
+        std::mt19937 rng(scriptSeed);
+        std::uniform_int_distribution<int> length(3, 12);
+        std::uniform_int_distribution<int> letter(0, 25);
+        std::set<QString> unique;
+        while (unique.size() < 348000) {
+            QString w;
+            const int n = length(rng);
+            for (int i = 0; i < n; ++i) {
+                w.append(QChar(u'a' + letter(rng)));
+            }
+            unique.insert(w);
+        }
+        for (const QString &w : unique) {
+            words.append(w);
+        }
+    }
+    return words;
+}
+
+bool isTypable(const QString &word)
+{
+    if (word.size() < 2) {
+        return false;
+    }
+    for (const QChar c : word) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<Keystroke> makeScript(const QStringList &words, int wordCount)
+{
+    std::mt19937 rng(scriptSeed);
+    std::uniform_int_distribution<qsizetype> pick(0, words.size() - 1);
+    std::uniform_int_distribution<int> chance(0, 99);
+    std::vector<Keystroke> script;
+    int drawn = 0;
+    while (drawn < wordCount) {
+        const QString &word = words.at(pick(rng));
+        if (!isTypable(word)) {
+            continue;
+        }
+        ++drawn;
+        for (int i = 0; i < word.size(); ++i) {
+            const QChar c = word.at(i);
+            const Qt::Key key = Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a'));
+            script.push_back({key, QString(c)});
+            // Now and then a typo corrected at once: Backspace, then the letter again.
+            if (i > 0 && chance(rng) < 8) {
+                script.push_back({Qt::Key_Backspace, QString(QChar(0x08))});
+                script.push_back({key, QString(c)});
+            }
+        }
+        script.back().endOfWord = true;
+    }
+    return script;
+}
+
+void flushEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+double percentile(const std::vector<double> &sorted, double p)
+{
+    if (sorted.empty()) {
+        return 0;
+    }
+    const auto rank = static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+    return sorted[std::min(sorted.size() - 1, rank == 0 ? 0 : rank - 1)];
+}
+
+// Types the script into widget; rows() reports how many popup rows are shown
+// after a key (for the summary and as a check that the popup is really used);
+// reset() clears the field and closes the popup between words (not timed).
+Stats run(const QString &name,
+          QWidget *widget,
+          const std::vector<Keystroke> &script,
+          const std::function<int()> &rows,
+          const std::function<void()> &reset)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> times;
+    times.reserve(script.size());
+    double rowSum = 0;
+
+    reset();
+    for (const Keystroke &k : script) {
+        const auto start = Clock::now();
+        QTest::sendKeyEvent(QTest::Click, widget, k.key, k.text, Qt::NoModifier);
+        flushEvents();
+        const auto stop = Clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+        rowSum += rows();
+        if (k.endOfWord) {
+            reset();
+        }
+    }
+
+    Stats s;
+    s.name = name;
+    s.keystrokes = int(times.size());
+    s.meanRows = rowSum / double(times.size());
+    double sum = 0;
+    for (double t : times) {
+        sum += t;
+    }
+    s.mean = sum / double(times.size());
+    std::sort(times.begin(), times.end());
+    s.median = percentile(times, 0.5);
+    s.p99 = percentile(times, 0.99);
+    s.max = times.back();
+    return s;
+}
+
+Stats runLineEdit(ZelCompletion::CompletionMode mode, ZelCompletion *completion, const std::vector<Keystroke> &script)
+{
+    QWidget window;
+    auto *edit = new ZelLineEdit(&window);
+    edit->setGeometry(10, 10, 300, 30);
+    edit->setCompletionObject(completion);
+    edit->setCompletionMode(mode);
+    window.resize(320, 60);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "window not exposed\n");
+    }
+    // No window activation: the offscreen plugin activates every window it
+    // shows, and a field that had the focus would lose it to the popup.
+
+    const QString name = QStringLiteral("ZelLineEdit, %1")
+                             .arg(mode == ZelCompletion::CompletionDropdown       ? QStringLiteral("CompletionDropdown")
+                                      : mode == ZelCompletion::CompletionDropdownAuto ? QStringLiteral("CompletionDropdownAuto")
+                                                                                      : QStringLiteral("CompletionAuto"));
+    auto rows = [edit]() {
+        ZelCompletionBox *box = edit->completionBox(false);
+        return box && box->isVisible() ? box->count() : 0;
+    };
+    auto reset = [edit]() {
+        if (ZelCompletionBox *box = edit->completionBox(false)) {
+            box->hide();
+        }
+        edit->clear();
+        flushEvents();
+    };
+    return run(name, edit, script, rows, reset);
+}
+
+Stats runCompleter(const QStringList &words, const std::vector<Keystroke> &script)
+{
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(10, 10, 300, 30);
+    QStringList sorted = words;
+    std::sort(sorted.begin(), sorted.end());
+    auto *model = new QStringListModel(sorted, &window);
+    auto *completer = new QCompleter(model, &window);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setModelSorting(QCompleter::CaseSensitivelySortedModel);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    edit->setCompleter(completer);
+    window.resize(320, 60);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "window not exposed\n");
+    }
+
+    auto rows = [completer]() {
+        return completer->popup()->isVisible() ? completer->completionCount() : 0;
+    };
+    auto reset = [edit, completer]() {
+        completer->popup()->hide();
+        edit->clear();
+        flushEvents();
+    };
+    return run(QStringLiteral("QLineEdit + QCompleter"), edit, script, rows, reset);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+
+    int wordCount = 300;
+    QString dict = QString::fromLatin1(defaultDict);
+    bool markdown = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--words") && i + 1 < args.size()) {
+            wordCount = args.at(++i).toInt();
+        } else if (args.at(i) == QLatin1String("--dict") && i + 1 < args.size()) {
+            dict = args.at(++i);
+        } else if (args.at(i) == QLatin1String("--markdown")) {
+            markdown = true;
+        }
+    }
+
+    bool generated = false;
+    const QStringList words = loadWords(dict, &generated);
+    const std::vector<Keystroke> script = makeScript(words, wordCount);
+    std::printf("items: %lld (%s), script: %d words, %zu keystrokes, platform %s\n",
+                static_cast<long long>(words.size()),
+                generated ? "generated" : qPrintable(dict),
+                wordCount,
+                script.size(),
+                qPrintable(QGuiApplication::platformName()));
+    std::fflush(stdout);
+
+    ZelCompletion completion;
+    completion.setSoundsEnabled(false);
+    completion.setItems(words);
+
+    std::vector<Stats> results;
+    results.push_back(runCompleter(words, script));
+    for (auto mode : {ZelCompletion::CompletionDropdown, ZelCompletion::CompletionDropdownAuto, ZelCompletion::CompletionAuto}) {
+        results.push_back(runLineEdit(mode, &completion, script));
+    }
+
+    const Stats &base = results.front();
+    if (markdown) {
+        std::printf("\n| Run | median ms | p99 ms | max ms | median / QCompleter | p99 / QCompleter | mean rows shown |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+        for (const Stats &s : results) {
+            std::printf("| %s | %.3f | %.3f | %.3f | %.2f | %.2f | %.0f |\n",
+                        qPrintable(s.name), s.median, s.p99, s.max, s.median / base.median, s.p99 / base.p99, s.meanRows);
+        }
+    } else {
+        std::printf("\n%-36s %10s %10s %10s %10s %12s %12s %10s\n", "run", "median ms", "p99 ms", "max ms", "mean ms", "median/QC", "p99/QC", "rows");
+        for (const Stats &s : results) {
+            std::printf("%-36s %10.3f %10.3f %10.3f %10.3f %12.2f %12.2f %10.0f\n",
+                        qPrintable(s.name), s.median, s.p99, s.max, s.mean, s.median / base.median, s.p99 / base.p99, s.meanRows);
+        }
+    }
+
+    bool ok = true;
+    for (size_t i = 1; i < results.size(); ++i) {
+        if (results[i].p99 > 16.0) {
+            std::printf("target missed: %s p99 %.3f ms > 16 ms\n", qPrintable(results[i].name), results[i].p99);
+            ok = false;
+        }
+        if (results[i].median > base.median) {
+            std::printf("target missed: %s median %.3f ms > QCompleter's %.3f ms\n", qPrintable(results[i].name), results[i].median, base.median);
+            ok = false;
+        }
+    }
+    std::printf("%s\n", ok ? "all targets met" : "some targets missed");
+    return 0;
+}

@@ -17,7 +17,7 @@ public:
      * Whether @p address is exactly one bare address "local@domain".
      *
      * The local part is a dot-atom (letters including non-ASCII ones,
-     * digits and !#$%&'*+-/=?^_`{|}~, with dots between, never leading,
+     * digits and !\#$%&'*+-/=?^_`{|}~, with dots between, never leading,
      * trailing or doubled) or a quoted string, which may hold spaces and
      * backslash-escaped characters. The domain is a dot-separated list of
      * labels made of letters (non-ASCII included), digits and inner hyphens,

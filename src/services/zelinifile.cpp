@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace
 {
 constexpr qsizetype chunkSize = 64 * 1024;
@@ -151,63 +153,78 @@ void ZelIniFile::feed(const QByteArray &raw, bool tooLong, QString &group, bool 
 
 void ZelIniFile::apply(const QHash<QString, QHash<QString, std::optional<QString>>> &changes)
 {
+    // A fixed order (removals first, then by group and key) makes the
+    // written file the same whatever order the changes were made in.
+    struct Change {
+        QString group;
+        QString key;
+        std::optional<QString> value;
+    };
+    QList<Change> ordered;
     for (auto g = changes.cbegin(); g != changes.cend(); ++g) {
-        const QString &groupName = g.key();
-        for (auto e = g.value().cbegin(); e != g.value().cend(); ++e) {
-            const QString &key = e.key();
-            const std::optional<QString> &value = e.value();
-            qsizetype last = -1;
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                const Line &l = lines.at(i);
-                if (l.kind == Line::Entry && l.group == groupName && l.key == key)
-                    last = i;
+        for (auto e = g.value().cbegin(); e != g.value().cend(); ++e)
+            ordered.append(Change{g.key(), e.key(), e.value()});
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const Change &a, const Change &b) {
+        if (a.value.has_value() != b.value.has_value())
+            return !a.value.has_value();
+        if (a.group != b.group)
+            return a.group < b.group;
+        return a.key < b.key;
+    });
+
+    for (const Change &change : std::as_const(ordered)) {
+        const QString &groupName = change.group;
+        const QString &key = change.key;
+        const std::optional<QString> &value = change.value;
+        if (!value) {
+            lines.removeIf([&](const Line &l) {
+                return l.kind == Line::Entry && l.group == groupName && l.key == key;
+            });
+            const auto g = groups.find(groupName);
+            if (g != groups.end()) {
+                g->remove(key);
+                if (g->isEmpty())
+                    groups.erase(g);
             }
-            if (!value) {
-                lines.removeIf([&](const Line &l) {
-                    return l.kind == Line::Entry && l.group == groupName && l.key == key;
-                });
-                groups[groupName].remove(key);
-                if (groups[groupName].isEmpty())
-                    groups.remove(groupName);
-                continue;
-            }
-            Line entry;
-            entry.kind = Line::Entry;
-            entry.group = groupName;
-            entry.key = key;
-            entry.raw = QString(key + QLatin1Char('=') + *value).toUtf8();
-            groups[groupName].insert(key, *value);
-            if (last >= 0) {
-                lines[last] = entry;
-                continue;
-            }
-            // Add it after the last entry of the group's last section, or
-            // open a new section at the end.
-            qsizetype insertAt = -1;
-            bool sectionSeen = groupName.isEmpty();
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                const Line &l = lines.at(i);
-                if (l.kind == Line::Group && l.group == groupName) {
-                    sectionSeen = true;
-                    insertAt = i + 1;
-                } else if (l.kind == Line::Entry && l.group == groupName) {
-                    insertAt = i + 1;
-                }
-            }
-            if (groupName.isEmpty() && insertAt < 0)
-                insertAt = 0;
-            if (!sectionSeen || insertAt < 0) {
-                if (!lines.isEmpty() && !lines.constLast().raw.trimmed().isEmpty())
-                    lines.append(Line{Line::Other, QByteArray(), groupName, QString()});
-                Line header;
-                header.kind = Line::Group;
-                header.group = groupName;
-                header.raw = QString(QLatin1Char('[') + groupName + QLatin1Char(']')).toUtf8();
-                lines.append(header);
-                insertAt = lines.size();
-            }
-            lines.insert(insertAt, entry);
+            continue;
         }
+        groups[groupName].insert(key, *value);
+        Line entry;
+        entry.kind = Line::Entry;
+        entry.group = groupName;
+        entry.key = key;
+        entry.raw = QString(key + QLatin1Char('=') + *value).toUtf8();
+
+        // Replace the occurrence that wins on reading, else add the entry
+        // after the last one of the group's last section.
+        qsizetype last = -1;
+        qsizetype insertAt = groupName.isEmpty() ? 0 : -1;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Line &l = lines.at(i);
+            if (l.group != groupName)
+                continue;
+            if (l.kind == Line::Entry && l.key == key)
+                last = i;
+            if (l.kind == Line::Group || l.kind == Line::Entry)
+                insertAt = i + 1;
+        }
+        if (last >= 0) {
+            lines[last] = entry;
+            continue;
+        }
+        if (insertAt < 0) {
+            // A new section at the end, set off by a blank line.
+            if (!lines.isEmpty() && !lines.constLast().raw.trimmed().isEmpty())
+                lines.append(Line{Line::Other, QByteArray(), groupName, QString()});
+            Line header;
+            header.kind = Line::Group;
+            header.group = groupName;
+            header.raw = QString(QLatin1Char('[') + groupName + QLatin1Char(']')).toUtf8();
+            lines.append(header);
+            insertAt = lines.size();
+        }
+        lines.insert(insertAt, entry);
     }
 }
 

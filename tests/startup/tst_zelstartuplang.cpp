@@ -1,0 +1,46 @@
+// An application started in a German environment shows the library's
+// German texts. Runs with LANG=de_DE.UTF-8 and the other locale variables
+// unset; also started by tst_zelstartup against a moved copy of the library.
+
+#include <zelstartup_p.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QtTest>
+
+class TestStartupLanguage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void systemLocale()
+    {
+        QCOMPARE(QLocale::system().name(), QStringLiteral("de_DE"));
+    }
+
+    void catalogRoot()
+    {
+        const QString expected = qEnvironmentVariable("ZEL_EXPECTED_CATALOG_ROOT", QStringLiteral(ZEL_BUILD_DATADIR "/"));
+        QCOMPARE(QDir(ZelStartupTesting::catalogRoot()).canonicalPath(), QDir(expected).canonicalPath());
+    }
+
+    void germanTexts()
+    {
+        QCOMPARE(QCoreApplication::translate("ZelLineEdit", "C&lear", "@action:inmenu"), QStringLiteral("&Leeren"));
+        QCOMPARE(QCoreApplication::translate("ZelHistoryComboBox", "Clear &History", "@action:inmenu"),
+                 QStringLiteral("&Verlauf leeren"));
+        QCOMPARE(QCoreApplication::translate("ZelLineEdit", "Text Completion", "@title:menu"),
+                 QString::fromUtf8("Textvervollständigung"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Exactly what the environment says, whatever ran the test.
+    QApplication app(argc, argv);
+    TestStartupLanguage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_zelstartuplang.moc"

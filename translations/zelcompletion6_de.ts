@@ -1,0 +1,60 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>ZelHistoryComboBox</name>
+    <message>
+        <source>Clear &amp;History</source>
+        <comment>@action:inmenu</comment>
+        <translation>&amp;Verlauf leeren</translation>
+    </message>
+</context>
+<context>
+    <name>ZelLineEdit</name>
+    <message>
+        <source>C&amp;lear</source>
+        <comment>@action:inmenu</comment>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>Text Completion</source>
+        <comment>@title:menu</comment>
+        <translation>Textvervollständigung</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Manuell</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Dropdown List</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Auswahlliste</translation>
+    </message>
+    <message>
+        <source>Short Automatic</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Kurz automatisch</translation>
+    </message>
+    <message>
+        <source>Dropdown List &amp;&amp; Automatic</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Auswahlliste &amp;&amp; automatisch</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Standard</translation>
+    </message>
+</context>
+</TS>

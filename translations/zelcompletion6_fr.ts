@@ -1,0 +1,60 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>ZelHistoryComboBox</name>
+    <message>
+        <source>Clear &amp;History</source>
+        <comment>@action:inmenu</comment>
+        <translation>Effacer l&apos;&amp;historique</translation>
+    </message>
+</context>
+<context>
+    <name>ZelLineEdit</name>
+    <message>
+        <source>C&amp;lear</source>
+        <comment>@action:inmenu</comment>
+        <translation>&amp;Effacer</translation>
+    </message>
+    <message>
+        <source>Text Completion</source>
+        <comment>@title:menu</comment>
+        <translation>Complètement de texte</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Manuel</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>Dropdown List</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Liste déroulante</translation>
+    </message>
+    <message>
+        <source>Short Automatic</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Automatique court</translation>
+    </message>
+    <message>
+        <source>Dropdown List &amp;&amp; Automatic</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Liste déroulante &amp;&amp; automatique</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Par défaut</translation>
+    </message>
+</context>
+</TS>

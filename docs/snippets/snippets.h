@@ -1,0 +1,22 @@
+// Declarations of the README's code samples, for the code that uses them
+// (the snippet test and the demo).
+#ifndef ZEL_DOCS_SNIPPETS_H
+#define ZEL_DOCS_SNIPPETS_H
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class ZelCompletion;
+class ZelHistoryComboBox;
+class ZelLineEdit;
+
+QString completeFruit();
+ZelLineEdit *createFruitField(QWidget *parent);
+void saveHistory(ZelHistoryComboBox *box, const QString &name);
+void restoreHistory(ZelHistoryComboBox *box, const QString &name);
+void setUpLocationBar(ZelHistoryComboBox *box);
+ZelLineEdit *createEmailField(QWidget *parent);
+ZelCompletion *createFileNameCompletion(const QStringList &fileNames);
+
+#endif

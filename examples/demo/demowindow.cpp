@@ -1,0 +1,334 @@
+#include "demowindow.h"
+#include "timedcompletion.h"
+
+#include "snippets.h"
+
+#include <ZelComboBox>
+#include <ZelCompletionBox>
+#include <ZelEmailValidator>
+#include <ZelHistoryComboBox>
+#include <ZelLineEdit>
+#include <ZelStandardShortcut>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace
+{
+struct ModeEntry {
+    ZelCompletion::CompletionMode mode;
+    const char *name;
+};
+
+// The same names as the entries of the line edit's "Text Completion" menu.
+const ModeEntry modeEntries[] = {
+    {ZelCompletion::CompletionNone, "None"},
+    {ZelCompletion::CompletionManual, "Manual"},
+    {ZelCompletion::CompletionAuto, "Automatic"},
+    {ZelCompletion::CompletionDropdown, "Dropdown List"},
+    {ZelCompletion::CompletionShortAuto, "Short Automatic"},
+    {ZelCompletion::CompletionDropdownAuto, "Dropdown List & Automatic"},
+};
+
+} // namespace
+
+DemoWindow::DemoWindow(const QStringList &words, const QString &source, QWidget *parent)
+    : QWidget(parent)
+    , m_words(words)
+    , m_source(source)
+{
+    setWindowTitle(tr("ZelCompletion demo"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(createWordGroup());
+    layout->addWidget(createLocationGroup());
+    layout->addWidget(createMoreGroup());
+    layout->addStretch(1);
+    resize(600, sizeHint().height());
+}
+
+DemoWindow::~DemoWindow() = default;
+
+ZelLineEdit *DemoWindow::wordField() const
+{
+    return m_wordField;
+}
+
+QWidget *DemoWindow::createWordGroup()
+{
+    auto *group = new QGroupBox(tr("Words"), this);
+    auto *form = new QFormLayout(group);
+
+    m_wordField = new ZelLineEdit(group);
+    m_wordField->setObjectName(QStringLiteral("words"));
+    m_wordField->setPlaceholderText(tr("Type the start of a word"));
+    m_wordField->setClearButtonEnabled(true);
+
+    // The field owns the completion object once it is installed with auto-delete.
+    m_completion = new TimedCompletion;
+    m_completion->setItems(m_words);
+    m_wordField->setCompletionObject(m_completion);
+    m_wordField->setAutoDeleteCompletionObject(true);
+    connect(m_completion, &TimedCompletion::completed, this, &DemoWindow::showCompletionTime);
+    // Return counts the word as used: in Weighted order, used words come first.
+    connect(m_wordField, &ZelLineEdit::returnKeyPressed, this, [this](const QString &text) {
+        if (!text.isEmpty())
+            m_completion->addItem(text);
+    });
+    form->addRow(tr("&Word:"), m_wordField);
+
+    auto *controls = new QHBoxLayout;
+    m_modeBox = new QComboBox(group);
+    for (const ModeEntry &entry : modeEntries)
+        m_modeBox->addItem(tr(entry.name), int(entry.mode));
+    m_modeBox->setCurrentIndex(m_modeBox->findData(int(m_wordField->completionMode())));
+    connect(m_modeBox, &QComboBox::activated, this, [this](int index) {
+        setCompletionMode(ZelCompletion::CompletionMode(m_modeBox->itemData(index).toInt()));
+    });
+    // The user can also pick the mode in the field's context menu.
+    connect(m_wordField, &ZelLineEdit::completionModeChanged, this, [this](ZelCompletion::CompletionMode mode) {
+        m_modeBox->setCurrentIndex(m_modeBox->findData(int(mode)));
+    });
+    controls->addWidget(m_modeBox);
+
+    m_orderBox = new QComboBox(group);
+    m_orderBox->addItem(tr("Sorted"), int(ZelCompletion::Sorted));
+    m_orderBox->addItem(tr("Insertion"), int(ZelCompletion::Insertion));
+    m_orderBox->addItem(tr("Weighted"), int(ZelCompletion::Weighted));
+    m_orderBox->setCurrentIndex(m_orderBox->findData(int(m_completion->order())));
+    connect(m_orderBox, &QComboBox::activated, this, &DemoWindow::applyOrder);
+    auto *orderLabel = new QLabel(tr("&Order:"), group);
+    orderLabel->setBuddy(m_orderBox);
+    controls->addWidget(orderLabel);
+    controls->addWidget(m_orderBox);
+
+    m_ignoreCase = new QCheckBox(tr("&Ignore case"), group);
+    connect(m_ignoreCase, &QCheckBox::toggled, this, [this](bool on) {
+        m_completion->setIgnoreCase(on);
+    });
+    controls->addWidget(m_ignoreCase);
+    controls->addStretch(1);
+    auto *modeLabel = new QLabel(tr("&Mode:"), group);
+    modeLabel->setBuddy(m_modeBox);
+    form->addRow(modeLabel, controls);
+
+    m_status = new QLabel(group);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(QString(), m_status);
+    updateStatus();
+    return group;
+}
+
+QWidget *DemoWindow::createLocationGroup()
+{
+    auto *group = new QGroupBox(tr("Location bar (history and weights kept across runs)"), this);
+    auto *form = new QFormLayout(group);
+    m_location = new ZelHistoryComboBox(group);
+    m_location->setObjectName(QStringLiteral("location"));
+    m_location->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_location->lineEdit()->setPlaceholderText(tr("Enter a URL and press Return"));
+    // The README's sample: restores the saved history, saves every entered text.
+    setUpLocationBar(m_location);
+    if (m_location->count() == 0) {
+        // A first run: offer a few entries to rotate through (Up and Down keys, mouse wheel).
+        m_location->setHistoryItems({QStringLiteral("https://doc.qt.io/qt-6/"),
+                                     QStringLiteral("https://www.debian.org/"),
+                                     QStringLiteral("file:///usr/share/doc/")},
+                                    true);
+    }
+    // An entry chosen from the list counts as used, too.
+    connect(m_location, &QComboBox::textActivated, this, &DemoWindow::addLocation);
+    // Clearing through the context menu must also clear what is kept on disk.
+    connect(m_location, &ZelHistoryComboBox::cleared, this, &DemoWindow::saveLocationHistory);
+    form->addRow(tr("&Location:"), m_location);
+    return group;
+}
+
+QWidget *DemoWindow::createMoreGroup()
+{
+    auto *group = new QGroupBox(tr("More widgets"), this);
+    auto *form = new QFormLayout(group);
+
+    auto *emailRow = new QHBoxLayout;
+    m_email = new ZelLineEdit(group);
+    m_email->setObjectName(QStringLiteral("email"));
+    m_email->setPlaceholderText(tr("name@example.org"));
+    m_emailValidator = new ZelEmailValidator(m_email);
+    m_email->setValidator(m_emailValidator);
+    m_emailState = new QLabel(group);
+    m_emailState->setMinimumWidth(m_emailState->fontMetrics().horizontalAdvance(QStringLiteral("\u2714 complete address ")));
+    connect(m_email, &QLineEdit::textChanged, this, &DemoWindow::updateEmailState);
+    emailRow->addWidget(m_email, 1);
+    emailRow->addWidget(m_emailState);
+    auto *emailLabel = new QLabel(tr("&E-mail:"), group);
+    emailLabel->setBuddy(m_email);
+    form->addRow(emailLabel, emailRow);
+    updateEmailState();
+
+    m_path = new ZelLineEdit(group);
+    m_path->setObjectName(QStringLiteral("path"));
+    m_path->setReadOnly(true);
+    m_path->setSqueezedText(QDir::homePath()
+                            + QStringLiteral("/Documents/Projects/2026/Customer Relations/Quarterly Reports/"
+                                             "Northern Region/Drafts/Final Versions/report-final-really-final-v7.odt"));
+    form->addRow(tr("&Path:"), m_path);
+
+    m_bookmarks = new ZelComboBox(true, group);
+    m_bookmarks->setObjectName(QStringLiteral("bookmarks"));
+    m_bookmarks->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const QList<QUrl> urls = {
+        QUrl(QStringLiteral("https://doc.qt.io/qt-6/qlineedit.html")),
+        QUrl(QStringLiteral("https://doc.qt.io/qt-6/qcombobox.html")),
+        // The display form drops the password and decodes the path.
+        QUrl(QStringLiteral("ftp://anonymous:secret@ftp.example.org/pub/caf%C3%A9/menu.txt")),
+        QUrl::fromLocalFile(QStringLiteral("/usr/share/dict/words")),
+        QUrl(QStringLiteral("mailto:someone@example.org")),
+    };
+    QStringList texts;
+    for (const QUrl &url : urls) {
+        m_bookmarks->addUrl(url);
+        texts.append(m_bookmarks->itemText(m_bookmarks->count() - 1));
+    }
+    m_bookmarks->completionObject()->setItems(texts);
+    form->addRow(tr("&Bookmarks:"), m_bookmarks);
+    return group;
+}
+
+void DemoWindow::setCompletionMode(ZelCompletion::CompletionMode mode)
+{
+    m_wordField->setCompletionMode(mode);
+    m_modeBox->setCurrentIndex(m_modeBox->findData(int(m_wordField->completionMode())));
+}
+
+void DemoWindow::applyOrder(int index)
+{
+    const auto order = ZelCompletion::CompOrder(m_orderBox->itemData(index).toInt());
+    if (order == m_completion->order())
+        return;
+    // The tree keeps the child order it was built with: refill it in the new order.
+    m_completion->setOrder(order);
+    m_completion->setItems(m_words);
+    updateStatus();
+}
+
+void DemoWindow::showCompletionTime(const QString &text, qint64 nanoseconds)
+{
+    m_latest = tr("latest completion of \u201c%1\u201d: %2 ms").arg(text, QLocale().toString(nanoseconds / 1e6, 'f', 3));
+    updateStatus();
+}
+
+void DemoWindow::updateStatus()
+{
+    QString status = tr("%1 items from %2").arg(QLocale().toString(m_words.size()), m_source);
+    if (!m_latest.isEmpty())
+        status += QStringLiteral(" \u2014 ") + m_latest;
+    m_status->setText(status);
+}
+
+void DemoWindow::updateEmailState()
+{
+    QString text = m_email->text();
+    int pos = m_email->cursorPosition();
+    const QValidator::State state = m_emailValidator->validate(text, pos);
+    QPalette pal = m_emailState->palette();
+    switch (state) {
+    case QValidator::Acceptable:
+        m_emailState->setText(tr("\u2714 complete address"));
+        pal.setColor(QPalette::WindowText, QColor(0x1b, 0x7f, 0x2a));
+        break;
+    case QValidator::Intermediate:
+        m_emailState->setText(text.isEmpty() ? tr("\u2026 empty") : tr("\u2026 incomplete"));
+        pal.setColor(QPalette::WindowText, QColor(0xb0, 0x6d, 0x00));
+        break;
+    case QValidator::Invalid:
+        m_emailState->setText(tr("\u2716 invalid"));
+        pal.setColor(QPalette::WindowText, QColor(0xc0, 0x1c, 0x28));
+        break;
+    }
+    m_emailState->setPalette(pal);
+}
+
+void DemoWindow::addLocation(const QString &text)
+{
+    const QString location = text.trimmed();
+    if (location.isEmpty())
+        return;
+    m_location->addToHistory(location);
+    saveLocationHistory();
+}
+
+void DemoWindow::saveLocationHistory()
+{
+    saveHistory(m_location, QStringLiteral("Location"));
+}
+
+void DemoWindow::typeIntoWordField(const QString &text)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // The offscreen platform activates every new top-level window except
+        // tooltips, so the popup would take the focus from the field and close
+        // at once. A window system never activates it; make it a tooltip here.
+        ZelCompletionBox *popup = m_wordField->completionBox(true);
+        popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    }
+    m_wordField->setFocus(Qt::OtherFocusReason);
+    auto press = [this](int key, Qt::KeyboardModifiers modifiers, const QString &keyText) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, keyText);
+        QApplication::sendEvent(m_wordField, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, keyText);
+        QApplication::sendEvent(m_wordField, &up);
+    };
+    for (const QChar c : text) {
+        const QString keyText(c);
+        press(QKeySequence(keyText)[0].key(), Qt::NoModifier, keyText);
+    }
+    if (m_wordField->completionMode() == ZelCompletion::CompletionManual) {
+        // The first press completes as far as unambiguous, the second one lists the matches.
+        QList<QKeySequence> keys = m_wordField->keyBinding(ZelCompletionBase::KeyCompleteText);
+        if (keys.isEmpty())
+            keys = ZelStandardShortcut::completeText();
+        if (!keys.isEmpty()) {
+            const QKeyCombination combination = keys.first()[0];
+            press(combination.key(), combination.keyboardModifiers(), QString());
+            press(combination.key(), combination.keyboardModifiers(), QString());
+        }
+    }
+}
+
+QImage DemoWindow::renderWithPopup()
+{
+    const QPixmap window = grab();
+    const qreal dpr = window.devicePixelRatio();
+    QRect area(QPoint(0, 0), window.deviceIndependentSize().toSize());
+
+    ZelCompletionBox *popup = m_wordField->completionBox(false);
+    QPixmap popupPixmap;
+    QPoint popupPos;
+    if (popup && popup->isVisible()) {
+        popupPixmap = popup->grab();
+        // Both are top-level windows: place the popup by its global position.
+        popupPos = popup->mapToGlobal(QPoint(0, 0)) - mapToGlobal(QPoint(0, 0));
+        area |= QRect(popupPos, popupPixmap.deviceIndependentSize().toSize());
+    }
+
+    QImage image((area.size() * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    painter.drawPixmap(QPoint(0, 0), window);
+    if (!popupPixmap.isNull())
+        painter.drawPixmap(popupPos, popupPixmap);
+    painter.end();
+    return image;
+}

@@ -1,0 +1,82 @@
+#ifndef DEMOWINDOW_H
+#define DEMOWINDOW_H
+
+#include <ZelCompletion>
+
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class TimedCompletion;
+class ZelComboBox;
+class ZelEmailValidator;
+class ZelHistoryComboBox;
+class ZelLineEdit;
+
+/**
+ * The demo's main window: a word field over a large item list with controls
+ * for mode, order and letter case, a location bar whose history survives
+ * restarts, an e-mail field, a squeezed read-only path and a combo box of
+ * URLs.
+ */
+class DemoWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    /**
+     * @param words the items of the word field
+     * @param source where they came from, shown in the status line
+     */
+    DemoWindow(const QStringList &words, const QString &source, QWidget *parent = nullptr);
+    ~DemoWindow() override;
+
+    ZelLineEdit *wordField() const;
+
+    /** Sets the word field's mode and keeps the mode control in step. */
+    void setCompletionMode(ZelCompletion::CompletionMode mode);
+
+    /**
+     * Types @p text into the word field key by key, as a person would; in
+     * CompletionManual also presses the completion key twice, which shows
+     * the matches.
+     */
+    void typeIntoWordField(const QString &text);
+
+    /**
+     * Renders the window and, when it is open, the completion popup (a
+     * separate top-level window) at its place relative to the window.
+     */
+    QImage renderWithPopup();
+
+private:
+    QWidget *createWordGroup();
+    QWidget *createLocationGroup();
+    QWidget *createMoreGroup();
+    void applyOrder(int index);
+    void showCompletionTime(const QString &text, qint64 nanoseconds);
+    void updateStatus();
+    void updateEmailState();
+    void addLocation(const QString &text);
+    void saveLocationHistory();
+
+    QStringList m_words;
+    QString m_source;
+    TimedCompletion *m_completion = nullptr;
+    ZelLineEdit *m_wordField = nullptr;
+    QComboBox *m_modeBox = nullptr;
+    QComboBox *m_orderBox = nullptr;
+    QCheckBox *m_ignoreCase = nullptr;
+    QLabel *m_status = nullptr;
+    QString m_latest;
+    ZelHistoryComboBox *m_location = nullptr;
+    ZelLineEdit *m_email = nullptr;
+    ZelEmailValidator *m_emailValidator = nullptr;
+    QLabel *m_emailState = nullptr;
+    ZelLineEdit *m_path = nullptr;
+    ZelComboBox *m_bookmarks = nullptr;
+};
+
+#endif // DEMOWINDOW_H

@@ -1,0 +1,175 @@
+// Runs zelcompletion-demo the way scripts/demo and users do: screenshots with
+// the popup open, another item list, and the errors of --items.
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestDemo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void defaultWordList();
+    void screenshot_data();
+    void screenshot();
+    void itemsFromFile();
+    void badArguments_data();
+    void badArguments();
+
+private:
+    struct Result {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Result runDemo(const QStringList &arguments);
+    QString writeItems(const QByteArray &content);
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+void TestDemo::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+TestDemo::Result TestDemo::runDemo(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Neither the user's display nor the user's configuration.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ZEL_DEMO_EXECUTABLE), arguments);
+    Result result;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString TestDemo::writeItems(const QByteArray &content)
+{
+    const QString path = m_dir.filePath(QStringLiteral("items-%1.txt").arg(++m_files));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    return path;
+}
+
+// The default list: the system's word list, or the embedded one without it.
+void TestDemo::defaultWordList()
+{
+    const QString png = m_dir.filePath(QStringLiteral("default.png"));
+    const Result result = runDemo({QStringLiteral("--screenshot"), png});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]{4,} items from ")).match(result.out).hasMatch(),
+             qPrintable(result.out));
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("popup: (\\d+) rows: com")).match(result.out);
+    QVERIFY2(match.hasMatch(), qPrintable(result.out));
+    QVERIFY(match.captured(1).toInt() > 1);
+    QImage image;
+    QVERIFY(image.load(png, "PNG"));
+}
+
+void TestDemo::screenshot_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tail");
+
+    // The demo types "com" into the word field.
+    const QString all = QStringLiteral("comet, comedy, compass");
+    QTest::newRow("dropdown") << "dropdown" << all << "com" << "";
+    QTest::newRow("dropdownauto") << "dropdownauto" << all << "comet" << "et";
+    QTest::newRow("manual") << "manual" << all << "com" << "";
+    QTest::newRow("auto") << "auto" << "" << "comet" << "et";
+    QTest::newRow("shortauto") << "shortauto" << "" << "com" << "";
+    QTest::newRow("none") << "none" << "" << "com" << "";
+}
+
+// Without a display the demo picks the offscreen platform by itself and
+// writes the window, with the popup where it is open.
+void TestDemo::screenshot()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, popup);
+    QFETCH(QString, text);
+    QFETCH(QString, tail);
+
+    const QString items = writeItems("comet\ncomedy\ncompass\ncafe\n");
+    QVERIFY(!items.isEmpty());
+    const QString png = m_dir.filePath(mode + QStringLiteral(".png"));
+    const Result result = runDemo({QStringLiteral("--items"), items, QStringLiteral("--mode"), mode,
+                                   QStringLiteral("--screenshot"), png});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+
+    QImage image;
+    QVERIFY(image.load(png, "PNG"));
+    QVERIFY(image.width() >= 400);
+    QVERIFY(image.height() >= 200);
+
+    const QString field = QStringLiteral("word field: \"%1\", suggested tail \"%2\"").arg(text, tail);
+    QVERIFY2(result.out.contains(field), qPrintable(result.out));
+    if (popup.isEmpty())
+        QVERIFY2(result.out.contains(QStringLiteral("no popup")), qPrintable(result.out));
+    else
+        QVERIFY2(result.out.contains(QStringLiteral("popup: 3 rows: ") + popup), qPrintable(result.out));
+}
+
+void TestDemo::itemsFromFile()
+{
+    // CRLF line ends, an empty line and a non-ASCII item.
+    const QString items = writeItems("alpha\r\nalphabet\n\nalpine\nbeta\n\xc3\xa4lpli\n");
+    QVERIFY(!items.isEmpty());
+
+    const QString png = m_dir.filePath(QStringLiteral("items.png"));
+    const Result result = runDemo({QStringLiteral("--items"), items, QStringLiteral("--prefix"), QStringLiteral("alp"),
+                                   QStringLiteral("--screenshot"), png});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(result.out.contains(QStringLiteral("popup: 3 rows: alpha, alphabet, alpine")), qPrintable(result.out));
+    QVERIFY2(result.out.contains(QStringLiteral("5 items")), qPrintable(result.out));
+}
+
+void TestDemo::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString missing = m_dir.filePath(QStringLiteral("no-such-file.txt"));
+    QTest::newRow("missing items file") << QStringList{QStringLiteral("--items"), missing} << missing;
+    QTest::newRow("items file is a folder") << QStringList{QStringLiteral("--items"), m_dir.path()} << m_dir.path();
+    QTest::newRow("unknown mode") << QStringList{QStringLiteral("--mode"), QStringLiteral("psychic")}
+                                  << QStringLiteral("psychic");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour")} << QStringLiteral("colour");
+}
+
+// Errors are a message naming the culprit and exit code 2, never a crash
+// and never a window.
+void TestDemo::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    const QString png = m_dir.filePath(QStringLiteral("never.png"));
+    const Result result = runDemo(arguments + QStringList{QStringLiteral("--screenshot"), png});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(!QFile::exists(png));
+}
+
+QTEST_GUILESS_MAIN(TestDemo)
+#include "tst_demo.moc"

@@ -32,6 +32,11 @@ bool ZelLineEditPrivate::backspaceCompletesRead = false;
 
 namespace
 {
+// The signals' argument types, by the names that queued connections and
+// signal spies look up.
+const int completionModeTypeId = qRegisterMetaType<ZelCompletion::CompletionMode>("ZelCompletion::CompletionMode");
+const int menuTypeId = qRegisterMetaType<QMenu *>("QMenu*");
+
 const QLatin1String completionAction("lineedit_text_completion");
 const QLatin1String ellipsis("...");
 
@@ -54,6 +59,8 @@ QKeySequence keySequenceOf(const QKeyEvent *e)
 
 void ZelLineEditPrivate::init()
 {
+    Q_UNUSED(completionModeTypeId);
+    Q_UNUSED(menuTypeId);
     completionBox = nullptr;
     userSelection = true;
     urlDropsEnabled = true;

@@ -1,0 +1,423 @@
+// The context menu of ZelLineEdit: the Clear entry and the "Text
+// Completion" submenu, opened through the line edit's own paths.
+
+#include <zelcompletion.h>
+#include <zelcompletionbox.h>
+#include <zellineedit.h>
+
+#include "zelservices_p.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace
+{
+const QStringList modeTexts{QStringLiteral("None"), QStringLiteral("Manual"), QStringLiteral("Automatic"),
+                            QStringLiteral("Dropdown List"), QStringLiteral("Short Automatic"),
+                            QStringLiteral("Dropdown List && Automatic")};
+const QList<ZelCompletion::CompletionMode> modeOrder{ZelCompletion::CompletionNone, ZelCompletion::CompletionManual,
+                                                     ZelCompletion::CompletionAuto, ZelCompletion::CompletionDropdown,
+                                                     ZelCompletion::CompletionShortAuto,
+                                                     ZelCompletion::CompletionDropdownAuto};
+
+QStringList texts(const QList<QAction *> &actions)
+{
+    QStringList result;
+    for (QAction *a : actions) {
+        result << (a->isSeparator() ? QStringLiteral("--") : a->text());
+    }
+    return result;
+}
+
+QMenu *completionSubMenu(QMenu *menu)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->menu() && a->text() == QLatin1String("Text Completion")) {
+            return a->menu();
+        }
+    }
+    return nullptr;
+}
+
+QAction *entry(QMenu *sub, const QString &text)
+{
+    for (QAction *a : sub->actions()) {
+        if (a->text() == text) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+QAction *findClearEntry(QMenu *menu)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->text() == QLatin1String("C&lear")) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+struct Fixture {
+    explicit Fixture(ZelCompletion::CompletionMode mode = ZelCompletion::CompletionDropdown, bool withObject = true)
+    {
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        edit = new ZelLineEdit(window.get());
+        layout->addWidget(edit);
+        window->show();
+        edit->setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        if (withObject) {
+            edit->completionObject()->setItems({QStringLiteral("apple"), QStringLiteral("apricot")});
+        }
+        edit->setCompletionMode(mode);
+    }
+    std::unique_ptr<QMenu> menu()
+    {
+        return std::unique_ptr<QMenu>(edit->createStandardContextMenu());
+    }
+    std::unique_ptr<QWidget> window;
+    ZelLineEdit *edit = nullptr;
+};
+}
+
+class tst_ZelLineEditMenu : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void readOnlyMenuIsQtsMenu();
+    void clearEntry();
+    void noSubmenuWithoutObject();
+    void noSubmenuWithoutAuthorization();
+    void submenu_data();
+    void submenu();
+    void disabledModes();
+    void choosingAMode_data();
+    void choosingAMode();
+    void choosingHidesPopup();
+    void entriesOfOlderMenusIgnored();
+    void contextMenuEventShowsAndDeletesMenu();
+    void customPolicyShowsNothing();
+    void germanMenu();
+
+private:
+    QTemporaryDir m_config;
+};
+
+void tst_ZelLineEditMenu::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    ZelServicesTesting::resetCaches();
+}
+
+void tst_ZelLineEditMenu::cleanup()
+{
+    QFile::remove(m_config.filePath(QStringLiteral("zelglobals")));
+    ZelServicesTesting::resetCaches();
+}
+
+void tst_ZelLineEditMenu::readOnlyMenuIsQtsMenu()
+{
+    Fixture f;
+    f.edit->setText(QStringLiteral("text"));
+    f.edit->setReadOnly(true);
+    std::unique_ptr<QMenu> ours = f.menu();
+    std::unique_ptr<QMenu> qts(static_cast<QLineEdit *>(f.edit)->createStandardContextMenu());
+    QCOMPARE(texts(ours->actions()), texts(qts->actions()));
+    QVERIFY(!findClearEntry(ours.get()));
+    QVERIFY(!completionSubMenu(ours.get()));
+}
+
+void tst_ZelLineEditMenu::clearEntry()
+{
+    Fixture f;
+    std::unique_ptr<QMenu> qts(static_cast<QLineEdit *>(f.edit)->createStandardContextMenu());
+    const QList<QAction *> qtActions = qts->actions();
+    QVERIFY(qtActions.size() >= 8);
+
+    // Empty line edit: the entry is there, disabled.
+    std::unique_ptr<QMenu> empty = f.menu();
+    QAction *clear = findClearEntry(empty.get());
+    QVERIFY(clear);
+    QVERIFY(!clear->isEnabled());
+
+    f.edit->setText(QStringLiteral("some text"));
+    std::unique_ptr<QMenu> menu = f.menu();
+    const QList<QAction *> actions = menu->actions();
+    clear = findClearEntry(menu.get());
+    QVERIFY(clear);
+    QVERIFY(clear->isEnabled());
+    // Right after Qt's seventh entry (Delete), before the separator.
+    QCOMPARE(actions.indexOf(clear), 7);
+    QCOMPARE(texts(actions.mid(0, 7)), texts(qtActions.mid(0, 7)));
+    QVERIFY(actions.at(8)->isSeparator());
+    QCOMPARE(clear->shortcuts(), QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine));
+    QCOMPARE(clear->parent(), f.edit);
+
+    clear->trigger();
+    QVERIFY(f.edit->text().isEmpty());
+
+    // The action outlives its menu.
+    QPointer<QAction> guard = clear;
+    menu.reset();
+    QVERIFY(!guard.isNull());
+}
+
+void tst_ZelLineEditMenu::noSubmenuWithoutObject()
+{
+    Fixture f(ZelCompletion::CompletionDropdown, false);
+    f.edit->setText(QStringLiteral("x"));
+    std::unique_ptr<QMenu> menu = f.menu();
+    QVERIFY(findClearEntry(menu.get()));
+    QVERIFY(!completionSubMenu(menu.get()));
+}
+
+void tst_ZelLineEditMenu::noSubmenuWithoutAuthorization()
+{
+    Fixture f;
+    QFile globals(m_config.filePath(QStringLiteral("zelglobals")));
+    QVERIFY(globals.open(QIODevice::WriteOnly | QIODevice::Text));
+    globals.write("[Action Restrictions]\nlineedit_text_completion=false\n");
+    globals.close();
+    ZelServicesTesting::resetCaches();
+
+    std::unique_ptr<QMenu> menu = f.menu();
+    QVERIFY(findClearEntry(menu.get()));
+    QVERIFY(!completionSubMenu(menu.get()));
+}
+
+void tst_ZelLineEditMenu::submenu_data()
+{
+    QTest::addColumn<ZelCompletion::CompletionMode>("mode");
+    QTest::addColumn<bool>("hasDefault");
+    for (const ZelCompletion::CompletionMode mode : modeOrder) {
+        QTest::addRow("%d", int(mode)) << mode << (mode != ZelCompletion::CompletionDropdown);
+    }
+}
+
+void tst_ZelLineEditMenu::submenu()
+{
+    QFETCH(ZelCompletion::CompletionMode, mode);
+    QFETCH(bool, hasDefault);
+
+    Fixture f(mode);
+    std::unique_ptr<QMenu> menu = f.menu();
+    QMenu *sub = completionSubMenu(menu.get());
+    QVERIFY(sub);
+    // The submenu entry comes last, followed by a separator.
+    const QList<QAction *> top = menu->actions();
+    QCOMPARE(top.at(top.size() - 2)->menu(), sub);
+    QVERIFY(top.last()->isSeparator());
+
+    QStringList expected = modeTexts;
+    if (hasDefault) {
+        expected << QStringLiteral("--") << QStringLiteral("Default");
+    }
+    QCOMPARE(texts(sub->actions()), expected);
+    for (int i = 0; i < modeTexts.size(); ++i) {
+        QAction *a = sub->actions().at(i);
+        QVERIFY(a->isCheckable());
+        QVERIFY(a->isEnabled());
+        QCOMPARE(a->isChecked(), modeOrder.at(i) == mode);
+        QCOMPARE(a->parent()->parent(), f.edit); // through the action group, a child of the line edit
+    }
+    if (hasDefault) {
+        QVERIFY(!entry(sub, QStringLiteral("Default"))->isCheckable());
+    }
+}
+
+void tst_ZelLineEditMenu::disabledModes()
+{
+    Fixture f(ZelCompletion::CompletionAuto);
+    std::unique_ptr<QMenu> before = f.menu();
+    f.edit->setCompletionModeDisabled(ZelCompletion::CompletionAuto, true);
+    // Built menus do not change.
+    QVERIFY(entry(completionSubMenu(before.get()), QStringLiteral("Automatic"))->isEnabled());
+
+    std::unique_ptr<QMenu> menu = f.menu();
+    QAction *automatic = entry(completionSubMenu(menu.get()), QStringLiteral("Automatic"));
+    QVERIFY(!automatic->isEnabled());
+    QVERIFY(automatic->isChecked()); // the current mode, shown checked and disabled
+    QCOMPARE(f.edit->completionMode(), ZelCompletion::CompletionAuto);
+
+    f.edit->setCompletionModeDisabled(ZelCompletion::CompletionDropdown);
+    menu = f.menu();
+    QMenu *sub = completionSubMenu(menu.get());
+    QVERIFY(!entry(sub, QStringLiteral("Dropdown List"))->isEnabled());
+    QVERIFY(!entry(sub, QStringLiteral("Default"))); // no way back to a disabled default
+
+    f.edit->setCompletionModeDisabled(ZelCompletion::CompletionDropdown, false);
+    menu = f.menu();
+    QVERIFY(entry(completionSubMenu(menu.get()), QStringLiteral("Default")));
+}
+
+void tst_ZelLineEditMenu::choosingAMode_data()
+{
+    QTest::addColumn<ZelCompletion::CompletionMode>("initial");
+    QTest::addColumn<bool>("password");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<ZelCompletion::CompletionMode>("result");
+    QTest::addColumn<bool>("signalled");
+
+    QTest::newRow("automatic") << ZelCompletion::CompletionDropdown << false << "Automatic" << ZelCompletion::CompletionAuto
+                               << true;
+    QTest::newRow("default from auto") << ZelCompletion::CompletionAuto << false << "Default"
+                                       << ZelCompletion::CompletionDropdown << true;
+    QTest::newRow("same mode") << ZelCompletion::CompletionDropdown << false << "Dropdown List"
+                               << ZelCompletion::CompletionDropdown << false;
+    QTest::newRow("none") << ZelCompletion::CompletionShortAuto << false << "None" << ZelCompletion::CompletionNone << true;
+    QTest::newRow("dropdown auto") << ZelCompletion::CompletionManual << false << "Dropdown List && Automatic"
+                                   << ZelCompletion::CompletionDropdownAuto << true;
+    QTest::newRow("password turns it into none") << ZelCompletion::CompletionDropdown << true << "Automatic"
+                                                 << ZelCompletion::CompletionNone << true;
+    QTest::newRow("password, already none") << ZelCompletion::CompletionNone << true << "Automatic"
+                                            << ZelCompletion::CompletionNone << false;
+}
+
+void tst_ZelLineEditMenu::choosingAMode()
+{
+    QFETCH(ZelCompletion::CompletionMode, initial);
+    QFETCH(bool, password);
+    QFETCH(QString, choice);
+    QFETCH(ZelCompletion::CompletionMode, result);
+    QFETCH(bool, signalled);
+
+    Fixture f(initial);
+    if (password) {
+        // After the mode was set: the echo mode rule applies to the next change.
+        f.edit->setEchoMode(QLineEdit::Password);
+    }
+    QSignalSpy changed(f.edit, &ZelLineEdit::completionModeChanged);
+    std::unique_ptr<QMenu> menu = f.menu();
+    QAction *a = entry(completionSubMenu(menu.get()), choice);
+    QVERIFY(a);
+    a->trigger();
+    QCOMPARE(f.edit->completionMode(), result);
+    QCOMPARE(changed.count(), signalled ? 1 : 0);
+    if (signalled) {
+        QCOMPARE(changed.at(0).at(0).value<ZelCompletion::CompletionMode>(), result);
+    }
+}
+
+void tst_ZelLineEditMenu::choosingHidesPopup()
+{
+    Fixture f(ZelCompletion::CompletionDropdown);
+    QTest::keyClick(f.edit, Qt::Key_A);
+    ZelCompletionBox *box = f.edit->completionBox(false);
+    QVERIFY(box && box->isVisible());
+    std::unique_ptr<QMenu> menu = f.menu();
+    entry(completionSubMenu(menu.get()), QStringLiteral("Manual"))->trigger();
+    QVERIFY(!box->isVisible());
+}
+
+void tst_ZelLineEditMenu::entriesOfOlderMenusIgnored()
+{
+    Fixture f(ZelCompletion::CompletionDropdown);
+    QSignalSpy changed(f.edit, &ZelLineEdit::completionModeChanged);
+    std::unique_ptr<QMenu> older = f.menu();
+    std::unique_ptr<QMenu> newer = f.menu();
+    entry(completionSubMenu(older.get()), QStringLiteral("Automatic"))->trigger();
+    QCOMPARE(f.edit->completionMode(), ZelCompletion::CompletionDropdown);
+    QCOMPARE(changed.count(), 0);
+
+    // An entry that a receiver added to the submenu is not a mode.
+    QAction *extra = completionSubMenu(newer.get())->addAction(QStringLiteral("Extra"));
+    extra->trigger();
+    QCOMPARE(changed.count(), 0);
+    entry(completionSubMenu(newer.get()), QStringLiteral("Automatic"))->trigger();
+    QCOMPARE(f.edit->completionMode(), ZelCompletion::CompletionAuto);
+}
+
+void tst_ZelLineEditMenu::contextMenuEventShowsAndDeletesMenu()
+{
+    Fixture f(ZelCompletion::CompletionDropdown);
+    f.edit->setText(QStringLiteral("abc"));
+    QPointer<QMenu> shown;
+    bool visibleWhileOpen = false;
+    QStringList seen;
+    QSignalSpy changed(f.edit, &ZelLineEdit::completionModeChanged);
+    connect(f.edit, &ZelLineEdit::aboutToShowContextMenu, this, [&](QMenu *menu) {
+        shown = menu;
+        seen = texts(menu->actions());
+        menu->addAction(QStringLiteral("Added by the application"));
+        // Runs inside the menu's own event loop.
+        QTimer::singleShot(0, menu, [&, menu]() {
+            visibleWhileOpen = menu->isVisible();
+            QMenu *sub = completionSubMenu(menu);
+            entry(sub, QStringLiteral("Short Automatic"))->trigger();
+            menu->close();
+        });
+    });
+
+    const QPoint pos = f.edit->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, f.edit->mapToGlobal(pos));
+    QCoreApplication::sendEvent(f.edit, &event);
+
+    QVERIFY(visibleWhileOpen);
+    QVERIFY(seen.contains(QStringLiteral("C&lear")));
+    QVERIFY(seen.contains(QStringLiteral("Text Completion")));
+    QVERIFY(shown.isNull()); // deleted after it closed
+    QCOMPARE(f.edit->completionMode(), ZelCompletion::CompletionShortAuto);
+    QCOMPARE(changed.count(), 1);
+}
+
+void tst_ZelLineEditMenu::customPolicyShowsNothing()
+{
+    Fixture f;
+    f.edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    QSignalSpy about(f.edit, &ZelLineEdit::aboutToShowContextMenu);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), f.edit->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(f.edit, &event);
+    QCOMPARE(about.count(), 0);
+}
+
+void tst_ZelLineEditMenu::germanMenu()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(ZEL_LOCALE_DIR "/de/LC_MESSAGES/zelcompletion6_qt.qm")));
+    QCoreApplication::installTranslator(&translator);
+
+    Fixture f(ZelCompletion::CompletionAuto);
+    f.edit->setText(QStringLiteral("x"));
+    std::unique_ptr<QMenu> menu = f.menu();
+    const QStringList top = texts(menu->actions());
+    QVERIFY2(top.contains(QStringLiteral("&Leeren")), qPrintable(top.join(QLatin1Char('|'))));
+    QMenu *sub = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->menu() && a->text() == QStringLiteral("Textvervollständigung")) {
+            sub = a->menu();
+        }
+    }
+    QVERIFY(sub);
+    QCOMPARE(texts(sub->actions()),
+             (QStringList{QStringLiteral("Keine"), QStringLiteral("Manuell"), QStringLiteral("Automatisch"),
+                          QStringLiteral("Auswahlliste"), QStringLiteral("Kurz automatisch"),
+                          QStringLiteral("Auswahlliste && automatisch"), QStringLiteral("--"), QStringLiteral("Standard")}));
+    // The German entries still map to their modes.
+    QSignalSpy changed(f.edit, &ZelLineEdit::completionModeChanged);
+    entry(sub, QStringLiteral("Standard"))->trigger();
+    QCOMPARE(f.edit->completionMode(), ZelCompletion::CompletionDropdown);
+    QCOMPARE(changed.count(), 1);
+    QCoreApplication::removeTranslator(&translator);
+}
+
+QTEST_MAIN(tst_ZelLineEditMenu)
+#include "tst_zellineedit_menu.moc"

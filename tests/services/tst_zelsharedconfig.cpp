@@ -86,7 +86,7 @@ private Q_SLOTS:
             << QByteArray("[G]\na=\xff\xfe\nb=2\n") << "G" << "a" << none << none;
         QTest::newRow("after invalid UTF-8") << QByteArray("[G]\na=\xff\xfe\nb=2\n") << "G" << "b" << none
                                              << QVariant(QStringLiteral("2"));
-        QTest::newRow("NUL line skipped") << QByteArray("[G]\na=x\0y\nb=2\n", 18) << "G" << "a" << none << none;
+        QTest::newRow("NUL line skipped") << QByteArray("[G]\na=x\0y\nb=2\n", 14) << "G" << "a" << none << none;
         QTest::newRow("over-long line skipped")
             << (QByteArray("[G]\na=") + QByteArray(100 * 1024, 'x') + "\nb=2\n") << "G" << "a" << none << none;
 

@@ -199,7 +199,7 @@ private Q_SLOTS:
         ZelStartupTesting::setCatalogRoot(root);
 
         const QList<QTranslator *> before = translators();
-        const QList<QObject *> filtersBefore = qApp->children();
+        const QList<QObject *> filtersBefore = QCoreApplication::instance()->children();
         QThread *worker = QThread::create([] { ZelStartupTesting::runStartupRoutine(); });
         worker->start();
         QVERIFY(worker->wait(10000));
@@ -209,11 +209,11 @@ private Q_SLOTS:
         QCOMPARE(loadedSince(before), QStringList()); // nothing on the worker
         QTRY_COMPARE(loadedSince(before), QStringList{"fr"});
         for (QTranslator *t : translators())
-            QCOMPARE(t->thread(), qApp->thread());
+            QCOMPARE(t->thread(), QCoreApplication::instance()->thread());
         QTRY_COMPARE(ZelStartupTesting::liveLoaders(), 0);
         // A second watcher came with it, also a child of the application.
         qsizetype newObjects = 0;
-        for (QObject *child : qApp->children()) {
+        for (QObject *child : QCoreApplication::instance()->children()) {
             if (!filtersBefore.contains(child) && !qobject_cast<QTranslator *>(child))
                 ++newObjects;
         }

@@ -20,6 +20,7 @@
 class ZELCOMPLETION_EXPORT ZelAuthorized
 {
 public:
+    /// Only static functions; not instantiated.
     ZelAuthorized() = delete;
 
     /**

@@ -1,5 +1,6 @@
 #include "zelcursor.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QHash>
@@ -131,8 +132,10 @@ public:
 AutoHider *autoHider(bool create)
 {
     static QPointer<AutoHider> hider;
-    if (!hider && create)
+    if (!hider && create) {
         hider = new AutoHider;
+        hider->setParent(QCoreApplication::instance()); // ends with the application
+    }
     return hider;
 }
 } // namespace

@@ -22,6 +22,7 @@ class QWidget;
 class ZELCOMPLETION_EXPORT ZelCursor
 {
 public:
+    /// Only static functions; not instantiated.
     ZelCursor() = delete;
 
     /**

@@ -11,6 +11,7 @@
 class ZELCOMPLETION_EXPORT ZelEmailAddress
 {
 public:
+    /// Only static functions; not instantiated.
     ZelEmailAddress() = delete;
 
     /**

@@ -68,7 +68,9 @@ public:
     /// Writes pending changes (see sync()) and releases the object.
     ~ZelSharedConfig();
 
+    /// Not copyable: share it through Ptr.
     ZelSharedConfig(const ZelSharedConfig &) = delete;
+    /// Not copyable: share it through Ptr.
     ZelSharedConfig &operator=(const ZelSharedConfig &) = delete;
 
     /// The file name as given to openConfig(), or the derived application file name.

@@ -53,6 +53,7 @@ public:
     };
     Q_ENUM(StandardShortcut)
 
+    /// Only static functions; not instantiated.
     ZelStandardShortcut() = delete;
 
     /// The key sequences currently bound to @p id (possibly empty).

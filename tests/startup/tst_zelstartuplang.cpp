@@ -2,6 +2,8 @@
 // German texts. Runs with LANG=de_DE.UTF-8 and the other locale variables
 // unset; also started by tst_zelstartup against a moved copy of the library.
 
+#include <zelhistorycombobox.h>
+#include <zellineedit.h>
 #include <zelstartup_p.h>
 
 #include <QApplication>
@@ -27,11 +29,12 @@ private Q_SLOTS:
 
     void germanTexts()
     {
-        QCOMPARE(QCoreApplication::translate("ZelLineEdit", "C&lear", "@action:inmenu"), QStringLiteral("&Leeren"));
-        QCOMPARE(QCoreApplication::translate("ZelHistoryComboBox", "Clear &History", "@action:inmenu"),
-                 QStringLiteral("&Verlauf leeren"));
-        QCOMPARE(QCoreApplication::translate("ZelLineEdit", "Text Completion", "@title:menu"),
-                 QString::fromUtf8("Textvervollständigung"));
+        // Through the classes' own translation contexts.
+        QCOMPARE(ZelLineEdit::tr("C&lear", "@action:inmenu"), QStringLiteral("&Leeren"));
+        QCOMPARE(ZelLineEdit::tr("Text Completion", "@title:menu"), QString::fromUtf8("Textvervollständigung"));
+        QCOMPARE(ZelLineEdit::tr("Dropdown List && Automatic", "@item:inmenu Text Completion"),
+                 QStringLiteral("Auswahlliste && automatisch"));
+        QCOMPARE(ZelHistoryComboBox::tr("Clear &History", "@action:inmenu"), QStringLiteral("&Verlauf leeren"));
     }
 };
 

@@ -40,7 +40,6 @@ const ModeEntry modeEntries[] = {
     {ZelCompletion::CompletionShortAuto, "Short Automatic"},
     {ZelCompletion::CompletionDropdownAuto, "Dropdown List & Automatic"},
 };
-
 } // namespace
 
 DemoWindow::DemoWindow(const QStringList &words, const QString &source, QWidget *parent)

@@ -128,7 +128,7 @@ int main(int argc, char **argv)
                                         QStringLiteral("MODE"), QStringLiteral("dropdown"));
     const QCommandLineOption prefixOption(QStringLiteral("prefix"),
                                           QStringLiteral("Text typed into the word field for --screenshot."),
-                                          QStringLiteral("TEXT"), QStringLiteral("com"));
+                                          QStringLiteral("TEXT"), QStringLiteral("compl"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
                                               QStringLiteral("Type the prefix, save the window with its popup as PNG to FILE and exit."),
                                               QStringLiteral("FILE"));

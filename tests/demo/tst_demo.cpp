@@ -80,6 +80,7 @@ void TestDemo::defaultWordList()
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("popup: (\\d+) rows: com")).match(result.out);
     QVERIFY2(match.hasMatch(), qPrintable(result.out));
     QVERIFY(match.captured(1).toInt() > 1);
+    QVERIFY2(result.out.contains(QStringLiteral("word field: \"compl\"")), qPrintable(result.out));
     QImage image;
     QVERIFY(image.load(png, "PNG"));
 }
@@ -91,7 +92,6 @@ void TestDemo::screenshot_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("tail");
 
-    // The demo types "com" into the word field.
     const QString all = QStringLiteral("comet, comedy, compass");
     QTest::newRow("dropdown") << "dropdown" << all << "com" << "";
     QTest::newRow("dropdownauto") << "dropdownauto" << all << "comet" << "et";
@@ -114,7 +114,7 @@ void TestDemo::screenshot()
     QVERIFY(!items.isEmpty());
     const QString png = m_dir.filePath(mode + QStringLiteral(".png"));
     const Result result = runDemo({QStringLiteral("--items"), items, QStringLiteral("--mode"), mode,
-                                   QStringLiteral("--screenshot"), png});
+                                   QStringLiteral("--prefix"), QStringLiteral("com"), QStringLiteral("--screenshot"), png});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
 
     QImage image;

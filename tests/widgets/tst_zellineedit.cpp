@@ -92,6 +92,7 @@ private Q_SLOTS:
     void popupWiring();
     void highlightWritesText();
     void activationSignalsInOrder();
+    void tabOnSingleRowCompletes();
     void escapeInPopupRestoresTypedText();
     void escapeInPopupDropsSuggestedTail();
     void secondCompletionBoxIgnored();
@@ -501,6 +502,24 @@ void tst_ZelLineEdit::activationSignalsInOrder()
     QVERIFY(!f.boxVisible());
     QCOMPARE(f.edit->text(), QStringLiteral("blueberry"));
     QCOMPARE(order, (QStringList{QStringLiteral("activated:blueberry"), QStringLiteral("edited:blueberry")}));
+}
+
+void tst_ZelLineEdit::tabOnSingleRowCompletes()
+{
+    Fixture f(ZelCompletion::CompletionDropdown);
+    auto *next = new QLineEdit(f.window.get());
+    f.window->layout()->addWidget(next);
+    next->show();
+    f.edit->setEmitSignals(true);
+    QSignalSpy completion(f.edit, &ZelLineEdit::completion);
+    QTest::keyClicks(f.edit, QStringLiteral("bl"));
+    QCOMPARE(f.box()->items(), QStringList{QStringLiteral("blueberry")});
+    completion.clear();
+    QTest::keyClick(f.edit, Qt::Key_Tab);
+    QCOMPARE(f.edit->text(), QStringLiteral("blueberry"));
+    QCOMPARE(completion.count(), 1);
+    QCOMPARE(completion.at(0).at(0).toString(), QStringLiteral("blueberry"));
+    QVERIFY(f.edit->hasFocus()); // Tab did not move the focus on
 }
 
 void tst_ZelLineEdit::escapeInPopupRestoresTypedText()

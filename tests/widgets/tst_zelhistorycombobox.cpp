@@ -100,6 +100,7 @@ private Q_SLOTS:
     void wheelGoesToOpenPopup();
     void otherKeysReachComboBox();
     void returnStartsNewRotation();
+    void activatedEndsRotation();
     void simulateActivated_data();
     void simulateActivated();
     void completesMostUsedFirst();
@@ -605,6 +606,33 @@ void ZelHistoryComboBoxTest::returnStartsNewRotation()
     QCOMPARE(box.currentText(), QStringLiteral("b"));
     QTest::keySequence(&box, m_down);
     QCOMPARE(box.currentText(), QStringLiteral("b"));
+}
+
+void ZelHistoryComboBoxTest::activatedEndsRotation()
+{
+    ZelHistoryComboBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setHistoryItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    box.setEditText(QStringLiteral("x"));
+    QTest::keySequence(&box, m_up);
+    QTest::keySequence(&box, m_up);
+    QCOMPARE(box.currentText(), QStringLiteral("b"));
+
+    // Choose "c" in the combo box's own list.
+    QSignalSpy activatedSpy(&box, qOverload<int>(&QComboBox::activated));
+    box.showPopup();
+    QTRY_VERIFY(box.view()->isVisible());
+    box.view()->setCurrentIndex(box.model()->index(2, 0));
+    QTest::keyClick(box.view(), Qt::Key_Return);
+    QTRY_COMPARE(activatedSpy.count(), 1);
+    QCOMPARE(box.currentText(), QStringLiteral("c"));
+
+    // The next rotation starts from "c", not from the earlier typed "x".
+    QTest::keySequence(&box, m_up);
+    QCOMPARE(box.currentText(), QStringLiteral("a"));
+    QTest::keySequence(&box, m_down);
+    QCOMPARE(box.currentText(), QStringLiteral("c"));
 }
 
 void ZelHistoryComboBoxTest::simulateActivated_data()

@@ -104,9 +104,8 @@ public:
         auto *widget = static_cast<QWidget *>(watched);
         switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:
-            if (event->type() == QEvent::KeyPress && widget->hasFocus() && widget->isEnabled()
-                && widget->isVisible() && editsText(static_cast<QKeyEvent *>(event)))
+            if (widget->hasFocus() && widget->isEnabled() && widget->isVisible()
+                && editsText(static_cast<QKeyEvent *>(event)))
                 hide(widget, *it);
             break;
         case QEvent::MouseMove:

@@ -50,7 +50,9 @@ public:
     /** Deletes the completion object if this object owns it. */
     virtual ~ZelCompletionBase();
 
+    /** Not copyable: the mixin owns or borrows one completion object. */
     ZelCompletionBase(const ZelCompletionBase &) = delete;
+    /** Not copyable. */
     ZelCompletionBase &operator=(const ZelCompletionBase &) = delete;
 
     /**

@@ -15,7 +15,6 @@ protected:
     void postProcessMatches(QStringList *matches) const override
     {
         matches->removeIf([](const QString &m) { return m.endsWith('~'); });
-        matches->removeDuplicates();
     }
 
     // allWeightedMatches().

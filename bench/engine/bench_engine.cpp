@@ -48,7 +48,8 @@ QStringList generatedWords()
 
 struct Data {
     QString source;
-    QStringList words; // in a fixed random order
+    QStringList words; // in the order of the file
+    QStringList shuffled; // the same words in a fixed random order
     QStringList prefixes; // 1000 prefixes of 1 to 4 letters of random words
     QString oneLetter; // the most frequent first letter
     qsizetype nodes = 0; // tree nodes for these words, root included
@@ -67,7 +68,8 @@ Data makeData()
         d.source = QStringLiteral("generated");
     }
     QRandomGenerator rng(2026);
-    std::shuffle(d.words.begin(), d.words.end(), rng);
+    d.shuffled = d.words;
+    std::shuffle(d.shuffled.begin(), d.shuffled.end(), rng);
 
     for (int i = 0; i < 1000; ++i) {
         const QString &w = d.words.at(rng.bounded(int(d.words.size())));
@@ -156,7 +158,8 @@ double medianNs(const QStringList &prefixes, Call call)
 void BM_Build(benchmark::State &state)
 {
     const auto order = ZelCompletion::CompOrder(state.range(0));
-    const QStringList &words = data().words;
+    const bool shuffled = state.range(1);
+    const QStringList &words = shuffled ? data().shuffled : data().words;
     ZelZoneAllocator *alloc = ZelCompTreeNode::m_alloc.data();
     unsigned int blocks = 0;
     for (auto _ : state) {
@@ -171,7 +174,7 @@ void BM_Build(benchmark::State &state)
         state.ResumeTiming();
     }
     const double bytes = double(blocks) * double(alloc->blockSize());
-    state.SetLabel(orderName(order));
+    state.SetLabel(std::string(orderName(order)) + (shuffled ? ", shuffled list" : ", list in file order"));
     state.counters["ns_per_item"] = benchmark::Counter(double(words.size()),
                                                        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["tree_bytes_per_item"] = bytes / double(words.size());
@@ -287,8 +290,13 @@ void BM_NextMatch(benchmark::State &state)
 }
 }
 
-BENCHMARK(BM_Build)->Arg(ZelCompletion::Insertion)->Arg(ZelCompletion::Sorted)->Arg(ZelCompletion::Weighted)
-    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Build)
+    ->Args({ZelCompletion::Insertion, 0})
+    ->Args({ZelCompletion::Sorted, 0})
+    ->Args({ZelCompletion::Weighted, 0})
+    ->Args({ZelCompletion::Insertion, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_QStringListSort)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_QCompleterSetup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MakeCompletion)->DenseRange(ZelCompletion::CompletionNone, ZelCompletion::CompletionDropdownAuto)

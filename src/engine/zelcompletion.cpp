@@ -44,16 +44,6 @@ void ZelCompletionMatchesWrapper::clear()
     m_dirty = false;
 }
 
-void ZelCompletionMatchesWrapper::append(int weight, const QString &text)
-{
-    if (m_weighted) {
-        m_weighted->append(weight, text);
-    } else {
-        m_strings.append(text);
-    }
-    m_dirty = true;
-}
-
 qsizetype ZelCompletionMatchesWrapper::count() const
 {
     return m_weighted ? m_weighted->size() : m_strings.size();
@@ -488,13 +478,14 @@ void ZelCompletion::addItem(const QString &item, unsigned int weight)
         return;
     }
     const quint32 increment = (d->order == Weighted && weight > 1) ? weight : 1;
-    d->treeRoot->addString(item, d->order == Sorted, increment);
+    d->treeRoot->addString(item, d->order == Sorted, increment, &d->insertPath);
 }
 
 void ZelCompletion::removeItem(const QString &item)
 {
     Q_D(ZelCompletion);
     d->resetMatches();
+    d->insertPath.clear();
     d->treeRoot->removeString(item);
 }
 
@@ -502,6 +493,7 @@ void ZelCompletion::clear()
 {
     Q_D(ZelCompletion);
     d->resetMatches();
+    d->insertPath.clear();
     std::unique_ptr<ZelCompTreeNode> oldRoot(new ZelCompTreeNode);
     d->treeRoot.swap(oldRoot);
 }

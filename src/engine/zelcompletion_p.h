@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class ZelZoneAllocator;
 
@@ -32,7 +33,25 @@ public:
     /** Empties the accumulator. */
     void clear();
     /** Adds one match. */
-    void append(int weight, const QString &text);
+    void append(int weight, const QString &text)
+    {
+        if (m_weighted) {
+            m_weighted->append(weight, text);
+        } else {
+            m_strings.append(text);
+        }
+        m_dirty = true;
+    }
+    /** Adds one match. */
+    void append(int weight, QString &&text)
+    {
+        if (m_weighted) {
+            m_weighted->append(ZelWeightedItem(weight, std::move(text)));
+        } else {
+            m_strings.append(std::move(text));
+        }
+        m_dirty = true;
+    }
     /** The number of matches held. */
     qsizetype count() const;
     /** True when no match is held. */
@@ -94,6 +113,8 @@ public:
     bool beep : 1;
     bool ignoreCase : 1;
     bool shouldAutoSuggest : 1;
+    // Speeds up filling from sorted lists; cleared whenever nodes go away.
+    ZelCompTreePath insertPath;
 
     Q_DECLARE_PUBLIC(ZelCompletion)
 };

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 QSharedPointer<ZelZoneAllocator> ZelCompTreeNode::m_alloc(new ZelZoneAllocator(8192));
 
 namespace
@@ -66,13 +68,32 @@ const ZelCompTreeNode *ZelCompTreeNode::childAt(int index) const
     return index < 0 ? nullptr : c;
 }
 
-void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increment)
+void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path)
 {
     if (text.isEmpty() || text.contains(QChar(0))) {
         return;
     }
+    // Long texts are not worth a path that would stay allocated.
+    constexpr qsizetype maxPathLength = 256;
+    if (path && text.size() > maxPathLength) {
+        path->clear();
+        path = nullptr;
+    }
     ZelCompTreeNode *node = this;
-    for (const QChar c : text) {
+    qsizetype start = 0;
+    if (path) {
+        const qsizetype known = std::min(path->text.size(), text.size());
+        while (start < known && path->text.at(start) == text.at(start)) {
+            ZelCompTreeNode *n = path->nodes[size_t(start)];
+            n->m_weight += increment;
+            node = n;
+            ++start;
+        }
+        path->nodes.resize(size_t(start));
+        path->text = text;
+    }
+    for (qsizetype i = start; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         ZelCompTreeNode *child = node->findChildMutable(c);
         if (!child) {
             child = new ZelCompTreeNode(c);
@@ -106,6 +127,9 @@ void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increm
         }
         child->m_weight += increment;
         node = child;
+        if (path) {
+            path->nodes.push_back(child);
+        }
     }
     ZelCompTreeNode *marker = node->findChildMutable(QChar(0));
     if (!marker) {

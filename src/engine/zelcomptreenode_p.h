@@ -8,9 +8,31 @@
 #include <QString>
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 class ZelZoneAllocator;
+class ZelCompTreeNode;
+
+/**
+ * The nodes along the latest inserted text, so that the next insertion can
+ * skip the walk down the prefix the two share (word lists come sorted more
+ * often than not). Valid only as long as no node is removed from the tree:
+ * clear it whenever that happens.
+ */
+struct ZelCompTreePath {
+    /** The latest inserted text. */
+    QString text;
+    /** nodes[i] is the node of text[i]. */
+    std::vector<ZelCompTreeNode *> nodes;
+
+    /** Forgets the path. */
+    void clear()
+    {
+        text.clear();
+        nodes.clear();
+    }
+};
 
 /**
  * One node of the completion tree: one UTF-16 code unit along an item. Below
@@ -91,9 +113,10 @@ public:
      * Adds @p text below this node (the root), raising the weight of every
      * node on its path by @p increment. New children go into code unit order
      * when @p sorted is set, else at the end. Empty texts and texts that
-     * contain U+0000 are refused.
+     * contain U+0000 are refused. @p path, when given, speeds up a run of
+     * insertions that share prefixes; the result is the same.
      */
-    void addString(const QString &text, bool sorted, quint32 increment);
+    void addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path = nullptr);
 
     /**
      * Removes @p text from below this node (the root), with every node that
@@ -132,11 +155,13 @@ void collectSubtree(const ZelCompTreeNode *node, const QString &prefix, Sink &si
 {
     struct Frame {
         const ZelCompTreeNode *child;
-        qsizetype prefixLength;
+        size_t length;
     };
+    // The text so far lives in a plain buffer: each match is copied out of
+    // it once, and growing it costs no string bookkeeping.
+    std::vector<QChar> s(prefix.cbegin(), prefix.cend());
     std::vector<Frame> stack;
-    stack.push_back({node->firstChild(), prefix.size()});
-    QString s = prefix;
+    stack.push_back({node->firstChild(), s.size()});
     while (!stack.empty()) {
         Frame &top = stack.back();
         const ZelCompTreeNode *c = top.child;
@@ -145,9 +170,9 @@ void collectSubtree(const ZelCompTreeNode *node, const QString &prefix, Sink &si
             continue;
         }
         top.child = c->nextSibling();
-        s.truncate(top.prefixLength);
+        s.resize(top.length);
         if (!c->isEndMarker()) {
-            s.append(c->character());
+            s.push_back(c->character());
         }
         const ZelCompTreeNode *n = c;
         while (n->childCount() == 1) {
@@ -155,15 +180,15 @@ void collectSubtree(const ZelCompTreeNode *node, const QString &prefix, Sink &si
             if (n->isEndMarker()) {
                 break;
             }
-            s.append(n->character());
+            s.push_back(n->character());
         }
         if (n->isEndMarker()) {
             const int weight = static_cast<int>(n->weight());
+            QString text(s.data(), qsizetype(s.size()));
             if (withWeights) {
-                sink.append(weight, s + QLatin1Char(':') + QString::number(n->weight()));
-            } else {
-                sink.append(weight, s);
+                text += QLatin1Char(':') + QString::number(n->weight());
             }
+            sink.append(weight, std::move(text));
         } else if (n->childCount() >= 2) {
             stack.push_back({n->firstChild(), s.size()});
         }

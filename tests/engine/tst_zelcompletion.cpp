@@ -126,7 +126,9 @@ private Q_SLOTS:
         QTest::newRow("dropdown") << two << ins << int(ZelCompletion::CompletionDropdown) << S("a") << S("abc") << true;
         QTest::newRow("dropdown auto") << two << ins << int(ZelCompletion::CompletionDropdownAuto) << S("a") << S("abc")
                                        << true;
-        QTest::newRow("unknown mode acts as short auto") << two << ins << 42 << S("a") << S("ab") << true;
+        // 0 and 7 are the only values outside the enumerators that the type can hold.
+        QTest::newRow("mode 0 acts as short auto") << two << ins << 0 << S("a") << S("ab") << true;
+        QTest::newRow("mode 7 acts as short auto") << two << ins << 7 << S("a") << S("ab") << true;
         QTest::newRow("auto, end marker first") << QStringList{S("ab"), S("abc"), S("abd")} << ins
                                                 << int(ZelCompletion::CompletionAuto) << S("a") << S("ab") << true;
         QTest::newRow("auto, unique") << two << ins << int(ZelCompletion::CompletionAuto) << S("abc") << S("abc") << false;

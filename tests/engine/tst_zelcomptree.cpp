@@ -341,6 +341,34 @@ private Q_SLOTS:
         QCOMPARE(sink.texts(), (QStringList{S(">Straße"), S(">STRASSE")}));
     }
 
+    // Insertions that reuse the path of the previous one build the same tree,
+    // weights included, as plain insertions.
+    void insertPathSameTree()
+    {
+        const QStringList texts{S("abc"), S("abd"), S("ab"), S("abd"), S("b"), S("abcde"), S("abc"), S("a"),
+                                QString(300, QLatin1Char('a')), S("aab"), S("x") + QChar(0) + S("y"), S("aab")};
+        for (bool sorted : {false, true}) {
+            ZelCompTreeNode plain;
+            ZelCompTreeNode fast;
+            ZelCompTreePath path;
+            quint32 increment = 1;
+            for (const QString &t : texts) {
+                plain.addString(t, sorted, increment);
+                fast.addString(t, sorted, increment, &path);
+                ++increment;
+            }
+            Sink a;
+            Sink b;
+            ZelCompTree::collectSubtree(&plain, QString(), a, true);
+            ZelCompTree::collectSubtree(&fast, QString(), b, true);
+            QCOMPARE(b.texts(), a.texts());
+            for (const QString &p : {S("a"), S("ab"), S("abc"), S("b")}) {
+                QCOMPARE(walk(&fast, p)->weight(), walk(&plain, p)->weight());
+            }
+            QVERIFY(consistent(&fast));
+        }
+    }
+
     void nodesComeFromSharedAllocator()
     {
         ZelZoneAllocator *alloc = ZelCompTreeNode::m_alloc.data();

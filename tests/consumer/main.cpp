@@ -13,7 +13,7 @@ int main(int argc, char **argv)
     completion.setItems({QStringLiteral("consumer"), QStringLiteral("console")});
     completion.setCompletionMode(ZelCompletion::CompletionShortAuto);
     const QString result = completion.makeCompletion(QStringLiteral("c"));
-    if (result != QLatin1String("con")) {
+    if (result != QLatin1String("cons")) {
         std::fprintf(stderr, "unexpected completion: %s\n", qPrintable(result));
         return 1;
     }

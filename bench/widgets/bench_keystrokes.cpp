@@ -10,7 +10,8 @@
     timed from the key event until the widget has updated its popup and all
     pending events (layout, paint) have been processed.
 
-    Usage: bench_keystrokes [--words N] [--dict FILE] [--markdown]
+    Usage: zelcompletion-bench-keystrokes [--words N] [--dict FILE] [--markdown] [--slowest N] [--no-qcompleter]
+    Other arguments (such as Google Benchmark options from scripts/bench) are ignored.
 */
 
 #include <zelcompletion.h>
@@ -53,7 +54,16 @@ struct Stats {
     double max = 0;
     double mean = 0;
     double meanRows = 0;
+    // The slowest keystrokes: milliseconds, text after the key, rows shown.
+    struct Slow {
+        double ms;
+        QString text;
+        int rows;
+    };
+    std::vector<Slow> slowest;
 };
+
+int slowestToShow = 0;
 
 QStringList loadWords(const QString &path, bool *generated)
 {
@@ -157,6 +167,7 @@ Stats run(const QString &name,
     using Clock = std::chrono::steady_clock;
     std::vector<double> times;
     times.reserve(script.size());
+    std::vector<Stats::Slow> all;
     double rowSum = 0;
 
     reset();
@@ -166,7 +177,11 @@ Stats run(const QString &name,
         flushEvents();
         const auto stop = Clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
-        rowSum += rows();
+        const int shown = rows();
+        rowSum += shown;
+        if (slowestToShow > 0) {
+            all.push_back({times.back(), widget->property("text").toString(), shown});
+        }
         if (k.endOfWord) {
             reset();
         }
@@ -185,6 +200,11 @@ Stats run(const QString &name,
     s.median = percentile(times, 0.5);
     s.p99 = percentile(times, 0.99);
     s.max = times.back();
+    std::sort(all.begin(), all.end(), [](const Stats::Slow &a, const Stats::Slow &b) {
+        return a.ms > b.ms;
+    });
+    all.resize(std::min(all.size(), size_t(slowestToShow)));
+    s.slowest = all;
     return s;
 }
 
@@ -262,6 +282,7 @@ int main(int argc, char **argv)
     int wordCount = 300;
     QString dict = QString::fromLatin1(defaultDict);
     bool markdown = false;
+    bool withCompleter = true;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--words") && i + 1 < args.size()) {
@@ -270,6 +291,11 @@ int main(int argc, char **argv)
             dict = args.at(++i);
         } else if (args.at(i) == QLatin1String("--markdown")) {
             markdown = true;
+        } else if (args.at(i) == QLatin1String("--no-qcompleter")) {
+            // For profiling the line edit alone; no ratios are printed then.
+            withCompleter = false;
+        } else if (args.at(i) == QLatin1String("--slowest") && i + 1 < args.size()) {
+            slowestToShow = args.at(++i).toInt();
         }
     }
 
@@ -289,12 +315,17 @@ int main(int argc, char **argv)
     completion.setItems(words);
 
     std::vector<Stats> results;
-    results.push_back(runCompleter(words, script));
+    if (withCompleter) {
+        results.push_back(runCompleter(words, script));
+    }
     for (auto mode : {ZelCompletion::CompletionDropdown, ZelCompletion::CompletionDropdownAuto, ZelCompletion::CompletionAuto}) {
         results.push_back(runLineEdit(mode, &completion, script));
     }
 
-    const Stats &base = results.front();
+    Stats base = results.front();
+    if (!withCompleter) {
+        base.median = base.p99 = std::nan("");
+    }
     if (markdown) {
         std::printf("\n| Run | median ms | p99 ms | max ms | median / QCompleter | p99 / QCompleter | mean rows shown |\n");
         std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
@@ -310,13 +341,22 @@ int main(int argc, char **argv)
         }
     }
 
+    for (const Stats &s : results) {
+        if (!s.slowest.empty()) {
+            std::printf("\nslowest keystrokes, %s:\n", qPrintable(s.name));
+            for (const Stats::Slow &k : s.slowest) {
+                std::printf("  %8.3f ms  %-24s %6d rows\n", k.ms, qPrintable(k.text), k.rows);
+            }
+        }
+    }
+
     bool ok = true;
-    for (size_t i = 1; i < results.size(); ++i) {
+    for (size_t i = withCompleter ? 1 : 0; i < results.size(); ++i) {
         if (results[i].p99 > 16.0) {
             std::printf("target missed: %s p99 %.3f ms > 16 ms\n", qPrintable(results[i].name), results[i].p99);
             ok = false;
         }
-        if (results[i].median > base.median) {
+        if (withCompleter && results[i].median > base.median) {
             std::printf("target missed: %s median %.3f ms > QCompleter's %.3f ms\n", qPrintable(results[i].name), results[i].median, base.median);
             ok = false;
         }

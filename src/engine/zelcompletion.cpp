@@ -69,14 +69,18 @@ QStringList ZelCompletionMatchesWrapper::list() const
     return m_strings;
 }
 
+// A sorter that broke its contract and dropped strings gives no match rather
+// than a read past the end.
 QString ZelCompletionMatchesWrapper::first() const
 {
-    return list().constFirst();
+    const QStringList l = list();
+    return l.isEmpty() ? QString() : l.constFirst();
 }
 
 QString ZelCompletionMatchesWrapper::last() const
 {
-    return list().constLast();
+    const QStringList l = list();
+    return l.isEmpty() ? QString() : l.constLast();
 }
 
 // ---- private data
@@ -390,12 +394,17 @@ QString ZelCompletion::previousMatch()
         d->rotationIndex = d->matches.isEmpty() ? 0 : int(d->matches.count() - 1);
     } else {
         const QStringList list = d->matches.list();
-        d->lastMatch = list.at(d->rotationIndex);
-        if (d->rotationIndex == 0) {
-            d->rotationIndex = int(list.size());
+        if (d->rotationIndex >= list.size()) {
+            d->rotationIndex = 0; // only after a sorter dropped strings
         }
-        --d->rotationIndex;
-        completion = list.at(d->rotationIndex);
+        if (!list.isEmpty()) {
+            d->lastMatch = list.at(d->rotationIndex);
+            if (d->rotationIndex == 0) {
+                d->rotationIndex = int(list.size());
+            }
+            --d->rotationIndex;
+            completion = list.at(d->rotationIndex);
+        }
         d->currentMatch = completion;
     }
 
@@ -419,12 +428,17 @@ QString ZelCompletion::nextMatch()
         d->rotationIndex = 0;
     } else {
         const QStringList list = d->matches.list();
-        d->lastMatch = list.at(d->rotationIndex);
-        ++d->rotationIndex;
-        if (d->rotationIndex == list.size()) {
-            d->rotationIndex = 0;
+        if (d->rotationIndex >= list.size()) {
+            d->rotationIndex = 0; // only after a sorter dropped strings
         }
-        completion = list.at(d->rotationIndex);
+        if (!list.isEmpty()) {
+            d->lastMatch = list.at(d->rotationIndex);
+            ++d->rotationIndex;
+            if (d->rotationIndex == list.size()) {
+                d->rotationIndex = 0;
+            }
+            completion = list.at(d->rotationIndex);
+        }
         d->currentMatch = completion;
     }
 

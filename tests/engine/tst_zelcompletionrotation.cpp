@@ -192,6 +192,35 @@ private Q_SLOTS:
         QCOMPARE(c.nextMatch(), S("xc"));
     }
 
+    // A sorter must only reorder; one that drops strings must still not make
+    // the rotation read past the end of its list.
+    void sorterDroppingStrings()
+    {
+        ZelCompletion c;
+        c.setOrder(ZelCompletion::Sorted);
+        c.setItems(m_three);
+        int calls = 0;
+        c.setSorterFunction([&calls](QStringList &l) {
+            if (++calls > 1 && !l.isEmpty()) {
+                l.removeLast();
+            }
+        });
+        QCOMPARE(c.makeCompletion(S("a")), S("abc"));
+        for (int i = 0; i < 8; ++i) {
+            c.nextMatch();
+            c.previousMatch();
+        }
+        c.setSorterFunction([](QStringList &l) {
+            l.clear();
+        });
+        QVERIFY(c.makeCompletion(S("a")).isNull());
+        QVERIFY(c.nextMatch().isNull());
+        QVERIFY(c.previousMatch().isNull());
+        c.setCompletionMode(ZelCompletion::CompletionAuto);
+        c.makeCompletion(S("a"));
+        QVERIFY(c.previousMatch().isNull());
+    }
+
     void allMatches_data()
     {
         QTest::addColumn<int>("mode");

@@ -326,8 +326,16 @@ QImage DemoWindow::renderWithPopup()
     QPainter painter(&image);
     painter.translate(-area.topLeft());
     painter.drawPixmap(QPoint(0, 0), window);
-    if (!popupPixmap.isNull())
+    m_renderedPopupRect = QRect();
+    if (!popupPixmap.isNull()) {
         painter.drawPixmap(popupPos, popupPixmap);
+        m_renderedPopupRect = QRect(popupPos - area.topLeft(), popupPixmap.deviceIndependentSize().toSize());
+    }
     painter.end();
     return image;
+}
+
+QRect DemoWindow::renderedPopupRect() const
+{
+    return m_renderedPopupRect;
 }

@@ -4,6 +4,7 @@
 #include <ZelCompletion>
 
 #include <QImage>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
@@ -51,6 +52,9 @@ public:
      */
     QImage renderWithPopup();
 
+    /** Where the latest renderWithPopup() drew the popup; empty without one. */
+    QRect renderedPopupRect() const;
+
 private:
     QWidget *createWordGroup();
     QWidget *createLocationGroup();
@@ -77,6 +81,7 @@ private:
     QLabel *m_emailState = nullptr;
     ZelLineEdit *m_path = nullptr;
     ZelComboBox *m_bookmarks = nullptr;
+    QRect m_renderedPopupRect;
 };
 
 #endif // DEMOWINDOW_H

@@ -81,6 +81,8 @@ void report(const DemoWindow &window, qsizetype itemCount, const QString &source
         const QStringList rows = popup->items();
         std::printf("popup: %lld rows: %s%s\n", static_cast<long long>(rows.size()),
                     qUtf8Printable(rows.mid(0, 10).join(QStringLiteral(", "))), rows.size() > 10 ? ", ..." : "");
+        const QRect area = window.renderedPopupRect();
+        std::printf("popup area: %d,%d %dx%d\n", area.x(), area.y(), area.width(), area.height());
     } else {
         std::printf("no popup\n");
     }

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void defaultWordList();
     void screenshot_data();
     void screenshot();
+    void popupDrawnInScreenshot();
     void itemsFromFile();
     void badArguments_data();
     void badArguments();
@@ -128,6 +129,51 @@ void TestDemo::screenshot()
         QVERIFY2(result.out.contains(QStringLiteral("no popup")), qPrintable(result.out));
     else
         QVERIFY2(result.out.contains(QStringLiteral("popup: 3 rows: ") + popup), qPrintable(result.out));
+}
+
+// The popup is a window of its own: the screenshot must show it where it
+// is, over the window, not just the window.
+void TestDemo::popupDrawnInScreenshot()
+{
+    const QString items = writeItems("comet\ncomedy\ncompass\ncomrade\ncompost\n");
+    QVERIFY(!items.isEmpty());
+    QImage images[2];
+    QRect area;
+    const char *modes[2] = {"none", "dropdown"};
+    for (int i = 0; i < 2; ++i) {
+        const QString png = m_dir.filePath(QStringLiteral("popup-%1.png").arg(i));
+        const Result result = runDemo({QStringLiteral("--items"), items, QStringLiteral("--mode"), QLatin1String(modes[i]),
+                                       QStringLiteral("--prefix"), QStringLiteral("com"), QStringLiteral("--screenshot"), png});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY(images[i].load(png, "PNG"));
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("popup area: (\\d+),(\\d+) (\\d+)x(\\d+)")).match(result.out);
+        if (i == 1) {
+            QVERIFY2(match.hasMatch(), qPrintable(result.out));
+            area = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                         match.captured(4).toInt());
+        }
+    }
+    QVERIFY(!area.isEmpty());
+    QVERIFY(area.top() > 20); // under the word field, not over it
+    QVERIFY(images[1].rect().contains(area));
+    const QRect common = area & images[0].rect();
+    QVERIFY(common.height() > 20);
+
+    const qreal dpr = images[1].devicePixelRatio();
+    qsizetype differing = 0;
+    for (int y = common.top(); y <= common.bottom(); ++y) {
+        for (int x = common.left(); x <= common.right(); ++x) {
+            const QPoint p(int(x * dpr), int(y * dpr));
+            differing += images[0].pixel(p) != images[1].pixel(p);
+        }
+    }
+    const qsizetype total = qsizetype(common.width()) * common.height();
+    QVERIFY2(differing > total / 3, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(total)));
+
+    // Outside the popup, in the window's lower right corner, both show the same.
+    const QPoint corner(images[0].width() - 5, images[0].height() - 5);
+    QCOMPARE(images[0].pixel(corner), images[1].pixel(corner));
 }
 
 void TestDemo::itemsFromFile()

@@ -88,6 +88,7 @@ QWidget *DemoWindow::createWordGroup()
 
     auto *controls = new QHBoxLayout;
     m_modeBox = new QComboBox(group);
+    m_modeBox->setObjectName(QStringLiteral("mode"));
     for (const ModeEntry &entry : modeEntries)
         m_modeBox->addItem(tr(entry.name), int(entry.mode));
     m_modeBox->setCurrentIndex(m_modeBox->findData(int(m_wordField->completionMode())));
@@ -101,6 +102,7 @@ QWidget *DemoWindow::createWordGroup()
     controls->addWidget(m_modeBox);
 
     m_orderBox = new QComboBox(group);
+    m_orderBox->setObjectName(QStringLiteral("order"));
     m_orderBox->addItem(tr("Sorted"), int(ZelCompletion::Sorted));
     m_orderBox->addItem(tr("Insertion"), int(ZelCompletion::Insertion));
     m_orderBox->addItem(tr("Weighted"), int(ZelCompletion::Weighted));
@@ -112,6 +114,7 @@ QWidget *DemoWindow::createWordGroup()
     controls->addWidget(m_orderBox);
 
     m_ignoreCase = new QCheckBox(tr("&Ignore case"), group);
+    m_ignoreCase->setObjectName(QStringLiteral("ignoreCase"));
     connect(m_ignoreCase, &QCheckBox::toggled, this, [this](bool on) {
         m_completion->setIgnoreCase(on);
     });
@@ -122,6 +125,7 @@ QWidget *DemoWindow::createWordGroup()
     form->addRow(modeLabel, controls);
 
     m_status = new QLabel(group);
+    m_status->setObjectName(QStringLiteral("status"));
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(QString(), m_status);
     updateStatus();
@@ -165,6 +169,7 @@ QWidget *DemoWindow::createMoreGroup()
     m_emailValidator = new ZelEmailValidator(m_email);
     m_email->setValidator(m_emailValidator);
     m_emailState = new QLabel(group);
+    m_emailState->setObjectName(QStringLiteral("emailState"));
     m_emailState->setMinimumWidth(m_emailState->fontMetrics().horizontalAdvance(QStringLiteral("\u2714 complete address ")));
     connect(m_email, &QLineEdit::textChanged, this, &DemoWindow::updateEmailState);
     emailRow->addWidget(m_email, 1);

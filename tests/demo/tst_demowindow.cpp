@@ -1,0 +1,249 @@
+// The demo window's controls must do what their labels say: a demo that
+// shows a wrong mode or loses its history would mislead the people who try
+// the library.
+
+#include "demowindow.h"
+
+#include <ZelComboBox>
+#include <ZelCompletionBox>
+#include <ZelHistoryComboBox>
+#include <ZelLineEdit>
+#include <ZelSharedConfig>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+class TestDemoWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void modeControl();
+    void modeFromContextMenu();
+    void orderControl_data();
+    void orderControl();
+    void weightedOrderCountsReturn();
+    void ignoreCaseControl();
+    void statusLine();
+    void emailState_data();
+    void emailState();
+    void locationHistoryKept();
+    void squeezedPathAndUrls();
+
+private:
+    template<typename T>
+    T *child(const char *name) const
+    {
+        return m_window->findChild<T *>(QLatin1String(name));
+    }
+    void chooseData(const char *comboName, int data);
+
+    const QStringList m_words = {
+        QStringLiteral("banana"), QStringLiteral("apricot"), QStringLiteral("Apple"),
+        QStringLiteral("cherry"), QStringLiteral("apple"),
+    };
+    std::unique_ptr<DemoWindow> m_window;
+};
+
+void TestDemoWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestDemoWindow::init()
+{
+    QFile::remove(ZelSharedConfig::openConfig()->userFilePath());
+    m_window = std::make_unique<DemoWindow>(m_words, QStringLiteral("the test"));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+// Picks the entry with @p data in a combo box as the user would.
+void TestDemoWindow::chooseData(const char *comboName, int data)
+{
+    auto *combo = child<QComboBox>(comboName);
+    QVERIFY(combo);
+    const int index = combo->findData(data);
+    QVERIFY(index >= 0);
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+}
+
+void TestDemoWindow::modeControl()
+{
+    ZelLineEdit *field = m_window->wordField();
+    auto *mode = child<QComboBox>("mode");
+    QVERIFY(mode);
+    QCOMPARE(mode->currentData().toInt(), int(field->completionMode()));
+
+    chooseData("mode", ZelCompletion::CompletionAuto);
+    QCOMPARE(field->completionMode(), ZelCompletion::CompletionAuto);
+    QTest::keyClicks(field, QStringLiteral("ch"));
+    QCOMPARE(field->text(), QStringLiteral("cherry"));
+    QCOMPARE(field->selectedText(), QStringLiteral("erry"));
+
+    m_window->setCompletionMode(ZelCompletion::CompletionNone);
+    QCOMPARE(mode->currentData().toInt(), int(ZelCompletion::CompletionNone));
+}
+
+void TestDemoWindow::modeFromContextMenu()
+{
+    ZelLineEdit *field = m_window->wordField();
+    std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+    QMenu *modes = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->menu() && action->menu()->title() == QLatin1String("Text Completion"))
+            modes = action->menu();
+    }
+    QVERIFY(modes);
+    QAction *automatic = nullptr;
+    for (QAction *action : modes->actions()) {
+        if (action->text() == QLatin1String("Automatic"))
+            automatic = action;
+    }
+    QVERIFY(automatic);
+    Q_EMIT modes->triggered(automatic);
+
+    QCOMPARE(field->completionMode(), ZelCompletion::CompletionAuto);
+    QCOMPARE(child<QComboBox>("mode")->currentData().toInt(), int(ZelCompletion::CompletionAuto));
+}
+
+void TestDemoWindow::orderControl_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("matches");
+
+    // Insertion keeps the list's order; Sorted collates.
+    QTest::newRow("insertion") << int(ZelCompletion::Insertion)
+                               << QStringList{QStringLiteral("apricot"), QStringLiteral("apple")};
+    QTest::newRow("sorted") << int(ZelCompletion::Sorted) << QStringList{QStringLiteral("apple"), QStringLiteral("apricot")};
+}
+
+void TestDemoWindow::orderControl()
+{
+    QFETCH(int, order);
+    QFETCH(QStringList, matches);
+
+    chooseData("order", int(ZelCompletion::Weighted)); // away from the default first
+    chooseData("order", order);
+    ZelCompletion *completion = m_window->wordField()->compObj();
+    QCOMPARE(int(completion->order()), order);
+    QCOMPARE(completion->items().size(), m_words.size());
+    QCOMPARE(completion->allMatches(QStringLiteral("ap")), matches);
+}
+
+// In Weighted order the words that were confirmed with Return come first.
+void TestDemoWindow::weightedOrderCountsReturn()
+{
+    chooseData("order", int(ZelCompletion::Weighted));
+    ZelLineEdit *field = m_window->wordField();
+    field->setText(QStringLiteral("apple"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ZelCompletion *completion = field->compObj();
+    QCOMPARE(completion->allMatches(QStringLiteral("ap")).value(0), QStringLiteral("apple"));
+}
+
+void TestDemoWindow::ignoreCaseControl()
+{
+    ZelLineEdit *field = m_window->wordField();
+    auto *ignoreCase = child<QCheckBox>("ignoreCase");
+    QVERIFY(ignoreCase);
+    QTest::keyClicks(field, QStringLiteral("APP"));
+    ZelCompletionBox *popup = field->completionBox(false);
+    QVERIFY(!popup || !popup->isVisible());
+
+    field->clear();
+    ignoreCase->click();
+    QVERIFY(field->compObj()->ignoreCase());
+    QTest::keyClicks(field, QStringLiteral("APP"));
+    popup = field->completionBox(false);
+    QVERIFY(popup);
+    QVERIFY(popup->isVisible());
+    QStringList rows = popup->items();
+    rows.sort();
+    QCOMPARE(rows, QStringList({QStringLiteral("Apple"), QStringLiteral("apple")}));
+}
+
+void TestDemoWindow::statusLine()
+{
+    auto *status = child<QLabel>("status");
+    QVERIFY(status);
+    QVERIFY2(status->text().startsWith(QStringLiteral("5 items from the test")), qPrintable(status->text()));
+    QTest::keyClicks(m_window->wordField(), QStringLiteral("ba"));
+    QVERIFY2(status->text().contains(QStringLiteral("latest completion of \u201cba\u201d: ")), qPrintable(status->text()));
+    QVERIFY(status->text().endsWith(QStringLiteral(" ms")));
+}
+
+void TestDemoWindow::emailState_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("empty") << "" << "\u2026 empty";
+    QTest::newRow("unfinished") << "someone@" << "\u2026 incomplete";
+    QTest::newRow("complete") << "someone@example.org" << "\u2714 complete address";
+}
+
+void TestDemoWindow::emailState()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, state);
+
+    auto *email = child<ZelLineEdit>("email");
+    auto *label = child<QLabel>("emailState");
+    QVERIFY(email && label);
+    QTest::keyClicks(email, typed);
+    QCOMPARE(email->text(), typed);
+    QCOMPARE(label->text(), state);
+}
+
+// The location bar's history and weights survive a restart of the demo.
+void TestDemoWindow::locationHistoryKept()
+{
+    auto *location = child<ZelHistoryComboBox>("location");
+    QVERIFY(location);
+    const QString url = QStringLiteral("https://example.org/a,b?c=d");
+    location->lineEdit()->setText(url);
+    QTest::keyClick(location->lineEdit(), Qt::Key_Return);
+    QCOMPARE(location->historyItems().value(0), url);
+    const QStringList history = location->historyItems();
+
+    m_window.reset();
+    DemoWindow restarted(m_words, QStringLiteral("the test"));
+    auto *again = restarted.findChild<ZelHistoryComboBox *>(QStringLiteral("location"));
+    QVERIFY(again);
+    QCOMPARE(again->historyItems(), history);
+    QVERIFY(again->compObj()->items().contains(url + QStringLiteral(":1")));
+}
+
+void TestDemoWindow::squeezedPathAndUrls()
+{
+    auto *path = child<ZelLineEdit>("path");
+    QVERIFY(path);
+    QVERIFY(path->isReadOnly());
+    QVERIFY(path->isSqueezedTextEnabled());
+    QVERIFY(path->originalText().endsWith(QStringLiteral("report-final-really-final-v7.odt")));
+    QVERIFY(path->text().size() < path->originalText().size());
+
+    auto *bookmarks = child<ZelComboBox>("bookmarks");
+    QVERIFY(bookmarks);
+    QVERIFY(bookmarks->count() >= 3);
+    bool decoded = false;
+    for (int i = 0; i < bookmarks->count(); ++i) {
+        QVERIFY2(!bookmarks->itemText(i).contains(QStringLiteral("secret")), qPrintable(bookmarks->itemText(i)));
+        decoded = decoded || bookmarks->itemText(i).contains(QStringLiteral("caf\u00e9"));
+    }
+    QVERIFY(decoded);
+}
+
+QTEST_MAIN(TestDemoWindow)
+#include "tst_demowindow.moc"

@@ -38,28 +38,34 @@ QStringList ZelSharedConfigPrivate::systemDirs(QStandardPaths::StandardLocation 
 void ZelSharedConfigPrivate::computeFiles()
 {
     files.clear();
-    const QString userDir = QStandardPaths::writableLocation(type);
-    QStringList system = systemDirs(type);
-    std::reverse(system.begin(), system.end()); // lowest priority first
-
-    auto addCascade = [&](const QString &name, bool cascade) {
+    const bool cascade = flags & ZelSharedConfig::CascadeConfig;
+    auto addCascade = [&](const QString &name, QStandardPaths::StandardLocation location) {
         if (cascade) {
+            QStringList system = systemDirs(location);
+            std::reverse(system.begin(), system.end()); // lowest priority first
             for (const QString &dir : std::as_const(system))
                 files.append(dir + QLatin1Char('/') + name);
         }
+        const QString userDir = QStandardPaths::writableLocation(location);
         if (!userDir.isEmpty())
             files.append(userDir + QLatin1Char('/') + name);
     };
 
+    // The shared file is the one in the generic folders, whatever folders
+    // the application's own file lies in: the same file that the standard
+    // shortcuts and the action restrictions read.
+    const QStandardPaths::StandardLocation globalsType = QStandardPaths::GenericConfigLocation;
     const bool absolute = QDir::isAbsolutePath(fileName);
-    if ((flags & ZelSharedConfig::IncludeGlobals) && fileName != globalsName())
-        addCascade(globalsName(), flags & ZelSharedConfig::CascadeConfig);
+    const bool isGlobals = !absolute && type == globalsType && fileName == globalsName();
+    if ((flags & ZelSharedConfig::IncludeGlobals) && !isGlobals)
+        addCascade(globalsName(), globalsType);
     if (absolute) {
         userFile = QDir::cleanPath(fileName);
         files.append(userFile);
     } else {
+        const QString userDir = QStandardPaths::writableLocation(type);
         userFile = userDir.isEmpty() ? QString() : userDir + QLatin1Char('/') + fileName;
-        addCascade(fileName, flags & ZelSharedConfig::CascadeConfig);
+        addCascade(fileName, type);
     }
 }
 

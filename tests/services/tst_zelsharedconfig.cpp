@@ -289,6 +289,27 @@ private Q_SLOTS:
         QCOMPARE(ZelConfigGroup(config, QStringLiteral("G")).readEntry(QStringLiteral("k"), "<default>"), expected);
     }
 
+    // The shared file is the generic one even when the application's file
+    // lies in other folders.
+    void globalsBeneathOtherLocation()
+    {
+        const QString globals = QStringLiteral("zelglobals");
+        QVERIFY(XdgSandbox::write(xdgSandbox->userFile(globals), "[G]\nk=glob\nonlyGlobals=1\n"));
+        QVERIFY(XdgSandbox::write(xdgSandbox->systemFile(globals), "[G]\nsysGlobals=1\n"));
+        const QString appDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QVERIFY(appDir != xdgSandbox->user.path());
+        QVERIFY(XdgSandbox::write(appDir + QStringLiteral("/locationrc"), "[G]\nk=app\n"));
+
+        const ZelSharedConfig::Ptr config = ZelSharedConfig::openConfig(
+            QStringLiteral("locationrc"), ZelSharedConfig::FullConfig, QStandardPaths::AppConfigLocation);
+        config->reparseConfiguration();
+        const ZelConfigGroup g(config, QStringLiteral("G"));
+        QCOMPARE(g.readEntry(QStringLiteral("k"), QString()), QStringLiteral("app"));
+        QCOMPARE(g.readEntry(QStringLiteral("onlyGlobals"), 0), 1);
+        QCOMPARE(g.readEntry(QStringLiteral("sysGlobals"), 0), 1);
+        QCOMPARE(config->userFilePath(), appDir + QStringLiteral("/locationrc"));
+    }
+
     void reparse()
     {
         const QString path = xdgSandbox->userFile(QStringLiteral("reparserc"));

@@ -7,6 +7,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -159,9 +160,17 @@ void collectSubtree(const ZelCompTreeNode *node, const QString &prefix, Sink &si
     };
     // The text so far lives in a plain buffer: each match is copied out of
     // it once, and growing it costs no string bookkeeping.
-    std::vector<QChar> s(prefix.cbegin(), prefix.cend());
+    std::vector<QChar> buffer(size_t(prefix.size()) + 64);
+    std::copy(prefix.cbegin(), prefix.cend(), buffer.begin());
+    size_t length = size_t(prefix.size());
+    auto push = [&buffer, &length](QChar ch) {
+        if (length == buffer.size()) {
+            buffer.resize(buffer.size() * 2);
+        }
+        buffer[length++] = ch;
+    };
     std::vector<Frame> stack;
-    stack.push_back({node->firstChild(), s.size()});
+    stack.push_back({node->firstChild(), length});
     while (!stack.empty()) {
         Frame &top = stack.back();
         const ZelCompTreeNode *c = top.child;
@@ -170,9 +179,9 @@ void collectSubtree(const ZelCompTreeNode *node, const QString &prefix, Sink &si
             continue;
         }
         top.child = c->nextSibling();
-        s.resize(top.length);
+        length = top.length;
         if (!c->isEndMarker()) {
-            s.push_back(c->character());
+            push(c->character());
         }
         const ZelCompTreeNode *n = c;
         while (n->childCount() == 1) {
@@ -180,17 +189,17 @@ void collectSubtree(const ZelCompTreeNode *node, const QString &prefix, Sink &si
             if (n->isEndMarker()) {
                 break;
             }
-            s.push_back(n->character());
+            push(n->character());
         }
         if (n->isEndMarker()) {
             const int weight = static_cast<int>(n->weight());
-            QString text(s.data(), qsizetype(s.size()));
+            QString text(buffer.data(), qsizetype(length));
             if (withWeights) {
                 text += QLatin1Char(':') + QString::number(n->weight());
             }
             sink.append(weight, std::move(text));
         } else if (n->childCount() >= 2) {
-            stack.push_back({n->firstChild(), s.size()});
+            stack.push_back({n->firstChild(), length});
         }
     }
 }

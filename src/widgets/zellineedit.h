@@ -70,7 +70,7 @@ public:
      * Disables (or enables again) the entry of @p mode in the context menu's
      * mode submenu. Only menus built afterwards are affected.
      */
-    void setCompletionModeDisabled(ZelCompletion::CompletionMode mode, bool disable = true);
+    void setCompletionModeDisabled(ZelCompletion::CompletionMode mode, bool disable);
 
     /**
      * Returns the popup, creating it first when @p create is true and there

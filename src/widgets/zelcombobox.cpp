@@ -73,6 +73,13 @@ ZelComboBox::~ZelComboBox()
     // The editor is destroyed with the other children after this object's
     // private data is gone: none of its signals may reach us any more.
     disconnect(d->lineEditDestroyedConnection);
+    // That includes an editor that setEditable(false) took away and that
+    // still waits for its deletion among the children: its handle was
+    // replaced when the next editor came, but its connections are alive.
+    const QList<ZelLineEdit *> editors = findChildren<ZelLineEdit *>(Qt::FindDirectChildrenOnly);
+    for (ZelLineEdit *editor : editors) {
+        disconnect(editor, nullptr, this, nullptr);
+    }
     if (d->zelLineEdit) {
         disconnect(d->zelLineEdit.data(), nullptr, this, nullptr);
     }

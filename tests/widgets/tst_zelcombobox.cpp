@@ -810,6 +810,16 @@ void ZelComboBoxTest::destructionWithLiveEditor()
     auto *replacement = new ZelLineEdit;
     other->setLineEdit(replacement);
     delete other;
+
+    // An editor that setEditable(false) took away waits for its deletion
+    // among the children; it dies with the box, after the private data.
+    auto *again = new ZelComboBox(true);
+    QPointer<QLineEdit> takenAway = again->lineEdit();
+    again->setEditable(false);
+    again->setEditable(true);
+    QVERIFY(takenAway);
+    delete again;
+    QVERIFY(takenAway.isNull());
 }
 
 QTEST_MAIN(ZelComboBoxTest)

@@ -10,7 +10,12 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -71,6 +76,13 @@ QAction *findClearEntry(QMenu *menu)
     return nullptr;
 }
 
+// Makes protected contextMenuEvent callable, the way a subclass reaches it.
+class MenuProbe : public ZelLineEdit
+{
+public:
+    using ZelLineEdit::contextMenuEvent;
+};
+
 struct Fixture {
     explicit Fixture(ZelCompletion::CompletionMode mode = ZelCompletion::CompletionDropdown, bool withObject = true)
     {
@@ -114,11 +126,13 @@ private Q_SLOTS:
     void choosingHidesPopup();
     void entriesOfOlderMenusIgnored();
     void contextMenuEventShowsAndDeletesMenu();
-    void customPolicyShowsNothing();
+    void contextMenuPolicy_data();
+    void contextMenuPolicy();
     void germanMenu();
 
 private:
     QTemporaryDir m_config;
+    QTemporaryDir m_icons;
 };
 
 void tst_ZelLineEditMenu::initTestCase()
@@ -126,6 +140,22 @@ void tst_ZelLineEditMenu::initTestCase()
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     ZelServicesTesting::resetCaches();
+
+    // A minimal icon theme, so that the menu's icons carry their theme names.
+    QVERIFY(m_icons.isValid());
+    QDir theme(m_icons.filePath(QStringLiteral("zeltest")));
+    QVERIFY(theme.mkpath(QStringLiteral("16x16/actions")));
+    QFile index(theme.filePath(QStringLiteral("index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly | QIODevice::Text));
+    index.write("[Icon Theme]\nName=zeltest\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    for (const char *name : {"edit-clear", "text-completion"}) {
+        QVERIFY(image.save(theme.filePath(QStringLiteral("16x16/actions/%1.png").arg(QLatin1String(name)))));
+    }
+    QIcon::setThemeSearchPaths({m_icons.path()});
+    QIcon::setThemeName(QStringLiteral("zeltest"));
 }
 
 void tst_ZelLineEditMenu::cleanup()
@@ -171,6 +201,7 @@ void tst_ZelLineEditMenu::clearEntry()
     QVERIFY(actions.at(8)->isSeparator());
     QCOMPARE(clear->shortcuts(), QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine));
     QCOMPARE(clear->parent(), f.edit);
+    QCOMPARE(clear->icon().name(), QStringLiteral("edit-clear"));
 
     clear->trigger();
     QVERIFY(f.edit->text().isEmpty());
@@ -226,6 +257,7 @@ void tst_ZelLineEditMenu::submenu()
     const QList<QAction *> top = menu->actions();
     QCOMPARE(top.at(top.size() - 2)->menu(), sub);
     QVERIFY(top.last()->isSeparator());
+    QCOMPARE(sub->icon().name(), QStringLiteral("text-completion"));
 
     QStringList expected = modeTexts;
     if (hasDefault) {
@@ -240,7 +272,9 @@ void tst_ZelLineEditMenu::submenu()
         QCOMPARE(a->parent()->parent(), f.edit); // through the action group, a child of the line edit
     }
     if (hasDefault) {
-        QVERIFY(!entry(sub, QStringLiteral("Default"))->isCheckable());
+        QAction *defaultEntry = entry(sub, QStringLiteral("Default"));
+        QVERIFY(!defaultEntry->isCheckable());
+        QVERIFY(!defaultEntry->actionGroup());
     }
 }
 
@@ -258,7 +292,7 @@ void tst_ZelLineEditMenu::disabledModes()
     QVERIFY(automatic->isChecked()); // the current mode, shown checked and disabled
     QCOMPARE(f.edit->completionMode(), ZelCompletion::CompletionAuto);
 
-    f.edit->setCompletionModeDisabled(ZelCompletion::CompletionDropdown);
+    f.edit->setCompletionModeDisabled(ZelCompletion::CompletionDropdown, true);
     menu = f.menu();
     QMenu *sub = completionSubMenu(menu.get());
     QVERIFY(!entry(sub, QStringLiteral("Dropdown List"))->isEnabled());
@@ -379,14 +413,55 @@ void tst_ZelLineEditMenu::contextMenuEventShowsAndDeletesMenu()
     QCOMPARE(changed.count(), 1);
 }
 
-void tst_ZelLineEditMenu::customPolicyShowsNothing()
+void tst_ZelLineEditMenu::contextMenuPolicy_data()
 {
-    Fixture f;
-    f.edit->setContextMenuPolicy(Qt::CustomContextMenu);
-    QSignalSpy about(f.edit, &ZelLineEdit::aboutToShowContextMenu);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), f.edit->mapToGlobal(QPoint(2, 2)));
-    QCoreApplication::sendEvent(f.edit, &event);
-    QCOMPARE(about.count(), 0);
+    QTest::addColumn<Qt::ContextMenuPolicy>("policy");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("default") << Qt::DefaultContextMenu << true;
+    QTest::newRow("custom") << Qt::CustomContextMenu << false;
+    QTest::newRow("prevent") << Qt::PreventContextMenu << false;
+    QTest::newRow("actions") << Qt::ActionsContextMenu << false;
+    QTest::newRow("none") << Qt::NoContextMenu << false;
+}
+
+void tst_ZelLineEditMenu::contextMenuPolicy()
+{
+    QFETCH(Qt::ContextMenuPolicy, policy);
+    QFETCH(bool, shown);
+
+    MenuProbe probe;
+    probe.completionObject()->setItems({QStringLiteral("apple")});
+    probe.setText(QStringLiteral("text"));
+    probe.setContextMenuPolicy(policy);
+    probe.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&probe));
+    QSignalSpy about(&probe, &ZelLineEdit::aboutToShowContextMenu);
+
+    int menusShown = 0;
+    QTimer closer;
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, this, [&menusShown]() {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            ++menusShown;
+            popup->close();
+        }
+    });
+    const QPoint pos(2, 2);
+
+    // Through Qt's event dispatch, and called directly as a subclass may do:
+    // under any other policy neither our menu nor QLineEdit's appears.
+    QContextMenuEvent sent(QContextMenuEvent::Mouse, pos, probe.mapToGlobal(pos));
+    closer.start(0);
+    QCoreApplication::sendEvent(&probe, &sent);
+    QCoreApplication::processEvents();
+
+    QContextMenuEvent direct(QContextMenuEvent::Mouse, pos, probe.mapToGlobal(pos));
+    closer.start(0);
+    probe.contextMenuEvent(&direct);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(about.count(), shown ? 2 : 0);
+    QCOMPARE(menusShown, shown ? 2 : 0);
 }
 
 void tst_ZelLineEditMenu::germanMenu()

@@ -138,6 +138,7 @@ void tst_ZelLineEditDecorations::copySqueezedSelection_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("whole shown text") << "all";
     QTest::newRow("three characters of the head") << "head";
+    QTest::newRow("head up to the ellipsis") << "headUpToEllipsis";
     QTest::newRow("head into the ellipsis") << "headIntoEllipsis";
     QTest::newRow("ellipsis into the tail") << "ellipsisIntoTail";
     QTest::newRow("tail only") << "tail";
@@ -164,6 +165,9 @@ void tst_ZelLineEditDecorations::copySqueezedSelection()
     } else if (kind == QLatin1String("head")) {
         length = 3;
         expected = full.left(3);
+    } else if (kind == QLatin1String("headUpToEllipsis")) {
+        length = e; // ends right before the first dot: nothing hidden comes along
+        expected = full.left(e);
     } else if (kind == QLatin1String("headIntoEllipsis")) {
         start = 1;
         length = e; // ends after the first dot: the hidden middle comes along

@@ -286,7 +286,8 @@ void ZelComboBox::contextMenuEvent(QContextMenuEvent *event)
             edit->setContextMenuPolicy(policy);
         }
     }
-    event->ignore();
+    // Like QComboBox, the box keeps the event: its parent must not show a
+    // menu of its own after the editor's.
 }
 
 QMenu *ZelComboBox::contextMenu() const

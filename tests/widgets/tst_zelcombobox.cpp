@@ -63,6 +63,19 @@ public:
     }
 };
 
+// Counts the context menu events that reach it.
+class MenuParent : public QWidget
+{
+public:
+    int menuEvents = 0;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *) override
+    {
+        ++menuEvents;
+    }
+};
+
 class PlainSubclassEdit : public QLineEdit
 {
     Q_OBJECT
@@ -120,6 +133,8 @@ private Q_SLOTS:
     void noSignalsFromPlainEditor();
     void contextMenuSignalAndMode();
     void setEditableFalseClosesContextMenu();
+    void contextMenuEventStaysWithBox_data();
+    void contextMenuEventStaysWithBox();
     void completionObjectHandOver();
     void trapReturnKey();
     void autoCompletion_data();
@@ -439,6 +454,35 @@ void ZelComboBoxTest::setEditableFalseClosesContextMenu()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(edit.isNull());
     QVERIFY(!box.delegate());
+}
+
+void ZelComboBoxTest::contextMenuEventStaysWithBox_data()
+{
+    QTest::addColumn<bool>("editable");
+
+    QTest::newRow("read-only") << false;
+    QTest::newRow("editable") << true;
+}
+
+void ZelComboBoxTest::contextMenuEventStaysWithBox()
+{
+    QFETCH(bool, editable);
+
+    // A right click on the box (outside its editor) is the box's, as with
+    // QComboBox: the parent must not show a menu of its own after it.
+    MenuParent parent;
+    auto *box = new ZelComboBox(editable, &parent);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QSignalSpy menuSpy(box, &ZelComboBox::aboutToShowContextMenu);
+    connect(box, &ZelComboBox::aboutToShowContextMenu, this, [](QMenu *menu) {
+        QTimer::singleShot(0, menu, &QMenu::close);
+    });
+    const QPoint pos(box->width() - 3, box->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, box->mapToGlobal(pos));
+    QApplication::sendEvent(box, &event);
+    QCOMPARE(menuSpy.count(), editable ? 1 : 0);
+    QCOMPARE(parent.menuEvents, 0);
 }
 
 void ZelComboBoxTest::completionObjectHandOver()

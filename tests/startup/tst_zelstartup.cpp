@@ -85,6 +85,29 @@ void switchLanguage(const QString &root, const QLocale &locale)
     sendLanguageChange();
 }
 
+// Notes which catalogs had been installed when its posted event arrived.
+class Witness : public QObject
+{
+public:
+    explicit Witness(const QList<QTranslator *> &before)
+        : m_before(before)
+    {
+    }
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        seen = loadedSince(m_before);
+        arrived = true;
+        return true;
+    }
+    QStringList seen;
+    bool arrived = false;
+
+private:
+    QList<QTranslator *> m_before;
+};
+
 QString translate(const char *context, const char *text, const char *disambiguation = nullptr)
 {
     return QCoreApplication::translate(context, text, disambiguation);
@@ -200,6 +223,10 @@ private Q_SLOTS:
 
         const QList<QTranslator *> before = translators();
         const QList<QObject *> filtersBefore = QCoreApplication::instance()->children();
+        // Posted before the loader's event, but at normal priority: the
+        // loader's event overtakes it.
+        Witness witness(before);
+        QCoreApplication::postEvent(&witness, new QEvent(QEvent::User));
         QThread *worker = QThread::create([] { ZelStartupTesting::runStartupRoutine(); });
         worker->start();
         QVERIFY(worker->wait(10000));
@@ -208,6 +235,8 @@ private Q_SLOTS:
         QCOMPARE(ZelStartupTesting::liveLoaders(), 1);
         QCOMPARE(loadedSince(before), QStringList()); // nothing on the worker
         QTRY_COMPARE(loadedSince(before), QStringList{"fr"});
+        QTRY_VERIFY(witness.arrived);
+        QCOMPARE(witness.seen, QStringList{"fr"});
         for (QTranslator *t : translators())
             QCOMPARE(t->thread(), QCoreApplication::instance()->thread());
         QTRY_COMPARE(ZelStartupTesting::liveLoaders(), 0);
@@ -297,6 +326,9 @@ private Q_SLOTS:
         env.insert(QStringLiteral("LD_LIBRARY_PATH"), lib);
         env.insert(QStringLiteral("ZEL_EXPECTED_CATALOG_ROOT"), share);
         env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+        // Also when run by hand, outside the test runner's environment.
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         for (const char *name : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"})
             env.remove(QString::fromLatin1(name));
         probe.setProcessEnvironment(env);

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void metaCastToCompletionBase();
     void properties();
     void userTextTracksTyping();
+    void modeSetBeforeCompletionObject();
     void setCompletionMode_data();
     void setCompletionMode();
     void modeDeniedByAdministrator();
@@ -170,6 +171,25 @@ void tst_ZelLineEdit::userTextTracksTyping()
     QCOMPARE(f.edit->userText(), QStringLiteral("other"));
 }
 
+void tst_ZelLineEdit::modeSetBeforeCompletionObject()
+{
+    // The usual set-up: the mode first, then the object that the line edit
+    // creates. The object must complete in that mode, so "a" gets the common
+    // prefix of "apple" and "apricot", not the first whole item.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new ZelLineEdit(&window);
+    layout->addWidget(edit);
+    window.show();
+    edit->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit->setCompletionMode(ZelCompletion::CompletionShortAuto);
+    edit->completionObject()->setItems(fruit);
+    QTest::keyClick(edit, Qt::Key_A);
+    QCOMPARE(edit->text(), QStringLiteral("ap"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("p"));
+}
+
 void tst_ZelLineEdit::setCompletionMode_data()
 {
     QTest::addColumn<int>("echo");
@@ -221,6 +241,9 @@ void tst_ZelLineEdit::modeDeniedByAdministrator()
     ZelServicesTesting::resetCaches();
 
     ZelLineEdit edit;
+    // The check belongs to setCompletionMode: a new line edit keeps the default.
+    QCOMPARE(edit.completionMode(), ZelCompletion::CompletionDropdown);
+    QVERIFY(!edit.autoSuggest());
     edit.setCompletionMode(ZelCompletion::CompletionAuto);
     QCOMPARE(edit.completionMode(), ZelCompletion::CompletionNone);
     QVERIFY(!edit.autoSuggest());

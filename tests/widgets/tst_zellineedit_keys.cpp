@@ -648,6 +648,9 @@ void tst_ZelLineEditKeys::shortcutOverride_data()
     QTest::newRow("substring key is not claimed") << int(Qt::Key_T) << ctrl << false << false << false << any << false;
     QTest::newRow("copy") << int(Qt::Key_C) << ctrl << false << false << false << any << true;
     QTest::newRow("paste") << int(Qt::Key_Insert) << shift << false << false << false << any << true;
+    // Not on xcb, where QLineEdit itself claims Ctrl+Shift+Insert as a paste key.
+    QTest::newRow("paste selection is not claimed") << int(Qt::Key_Insert) << (ctrl | shift) << false << false << false << other
+                                                    << false;
     QTest::newRow("redo") << int(Qt::Key_Z) << (ctrl | shift) << false << false << false << any << true;
     QTest::newRow("end of line") << int(Qt::Key_End) << noMod << false << false << false << any << true;
     QTest::newRow("select all") << int(Qt::Key_A) << ctrl << false << false << false << any << true;

@@ -14,6 +14,7 @@ class ZelComboBoxPrivate
 public:
     explicit ZelComboBoxPrivate(ZelComboBox *qq)
         : q(qq)
+        , trapReturnKey(false)
     {
     }
     // Subclasses extend the private data and are deleted through this.
@@ -27,7 +28,7 @@ public:
 
     ZelComboBox *const q;
     QPointer<ZelLineEdit> zelLineEdit;
-    bool trapReturnKey = false;
+    bool trapReturnKey : 1;
     QPointer<QMenu> contextMenu;
     QMetaObject::Connection lineEditDestroyedConnection;
 };

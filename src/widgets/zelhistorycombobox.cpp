@@ -16,7 +16,7 @@ ZelHistoryComboBoxPrivate::~ZelHistoryComboBoxPrivate() = default;
 
 void ZelHistoryComboBoxPrivate::init(bool useCompletion)
 {
-    ZelHistoryComboBox *const box = hq;
+    ZelHistoryComboBox *const box = hq();
     box->setMaxCount(50);
 
     if (useCompletion) {
@@ -57,8 +57,8 @@ QIcon ZelHistoryComboBoxPrivate::iconFor(const QString &text) const
 
 void ZelHistoryComboBoxPrivate::forgetIfGone(const QString &text)
 {
-    if (!hq->contains(text)) {
-        hq->completionObject(true)->removeItem(text);
+    if (!hq()->contains(text)) {
+        hq()->completionObject(true)->removeItem(text);
     }
 }
 
@@ -70,7 +70,7 @@ void ZelHistoryComboBoxPrivate::addContextMenuItems(QMenu *menu)
     menu->addSeparator();
     QAction *clearHistory = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-clear-history")),
                                             ZelHistoryComboBox::tr("Clear &History", "@action:inmenu"));
-    ZelHistoryComboBox *const box = hq;
+    ZelHistoryComboBox *const box = hq();
     QObject::connect(clearHistory, &QAction::triggered, box, [box]() {
         box->clearHistory();
         Q_EMIT box->cleared();
@@ -82,7 +82,7 @@ void ZelHistoryComboBoxPrivate::addContextMenuItems(QMenu *menu)
 
 void ZelHistoryComboBoxPrivate::simulateActivated(const QString &text)
 {
-    ZelHistoryComboBox *const box = hq;
+    ZelHistoryComboBox *const box = hq();
     const QComboBox::InsertPolicy policy = box->insertPolicy();
     if (policy == QComboBox::NoInsert && box->findData(text, Qt::DisplayRole, Qt::MatchFixedString | Qt::MatchCaseSensitive) == -1) {
         Q_EMIT box->textActivated(text);
@@ -93,7 +93,7 @@ void ZelHistoryComboBoxPrivate::simulateActivated(const QString &text)
 
 void ZelHistoryComboBoxPrivate::rotateUp()
 {
-    ZelHistoryComboBox *const box = hq;
+    ZelHistoryComboBox *const box = hq();
     if (rotationIndex == -1) {
         typedText = box->currentText();
     }
@@ -125,7 +125,7 @@ void ZelHistoryComboBoxPrivate::rotateUp()
 
 void ZelHistoryComboBoxPrivate::rotateDown()
 {
-    ZelHistoryComboBox *const box = hq;
+    ZelHistoryComboBox *const box = hq();
     if (rotationIndex == -1) {
         typedText = box->currentText();
     }

@@ -11,7 +11,7 @@ class ZelHistoryComboBoxPrivate : public ZelComboBoxPrivate
 public:
     explicit ZelHistoryComboBoxPrivate(ZelHistoryComboBox *qq)
         : ZelComboBoxPrivate(qq)
-        , hq(qq)
+        , rotatedPastEnd(false)
     {
     }
     ~ZelHistoryComboBoxPrivate() override;
@@ -25,10 +25,15 @@ public:
     // Drops a text from the completion object once no entry has it any more.
     void forgetIfGone(const QString &text);
 
-    ZelHistoryComboBox *const hq;
+    // The owner, through the back pointer of the base.
+    ZelHistoryComboBox *hq() const
+    {
+        return static_cast<ZelHistoryComboBox *>(q);
+    }
+
     QString typedText;
     int rotationIndex = -1;
-    bool rotatedPastEnd = false;
+    bool rotatedPastEnd : 1;
     std::function<QIcon(const QString &)> iconProvider;
 };
 

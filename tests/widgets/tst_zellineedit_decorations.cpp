@@ -73,6 +73,7 @@ private Q_SLOTS:
     void resizeResqueezes();
     void selectionClipboardOnRelease();
     void tripleClickSelectsAll();
+    void middleClickReplacesSelection_data();
     void middleClickReplacesSelection();
     void clearButtonUsedSize_data();
     void clearButtonUsedSize();
@@ -241,6 +242,10 @@ void tst_ZelLineEditDecorations::resizeResqueezes()
 {
     Squeezer s(150, longText());
     const QString narrow = s.edit.text();
+    // Switching squeezing off keeps the display, and a resize still
+    // re-squeezes from the stored full text.
+    s.edit.setSqueezedTextEnabled(false);
+    QCOMPARE(s.edit.text(), narrow);
     s.edit.setFixedWidth(300);
     QCoreApplication::processEvents();
     const QString wide = s.edit.text();
@@ -291,22 +296,42 @@ void tst_ZelLineEditDecorations::tripleClickSelectsAll()
     QVERIFY(!edit.hasSelectedText());
 }
 
+void tst_ZelLineEditDecorations::middleClickReplacesSelection_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("editable") << false << "PASTE" << "one PASTE";
+    // Nothing is pasted into a read-only line edit, so nothing is deleted.
+    QTest::newRow("read-only") << true << "PASTE" << "one two";
+    QTest::newRow("empty selection clipboard") << false << "" << "one two";
+}
+
 void tst_ZelLineEditDecorations::middleClickReplacesSelection()
 {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection()) {
         QSKIP("The platform has no selection clipboard");
     }
     ZelLineEdit edit(QStringLiteral("one two"));
     edit.resize(300, edit.sizeHint().height());
+    edit.setReadOnly(readOnly);
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
     edit.setSelection(4, 3);
-    clipboard->setText(QStringLiteral("PASTE"), QClipboard::Selection);
-    QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("PASTE"));
+    if (pasted.isEmpty()) {
+        clipboard->clear(QClipboard::Selection);
+    } else {
+        clipboard->setText(pasted, QClipboard::Selection);
+    }
+    QTRY_COMPARE(clipboard->text(QClipboard::Selection), pasted);
     const int x = QFontMetrics(edit.font()).horizontalAdvance(QStringLiteral("one two")) + 6;
     QTest::mouseClick(&edit, Qt::MiddleButton, Qt::NoModifier, QPoint(x, edit.height() / 2));
-    QCOMPARE(edit.text(), QStringLiteral("one PASTE"));
+    QCOMPARE(edit.text(), expected);
 }
 
 void tst_ZelLineEditDecorations::clearButtonUsedSize_data()

@@ -620,6 +620,18 @@ void ZelComboBoxTest::editorDestroyed()
     other.setLineEdit(second);
     QVERIFY(first.isNull());
     QCOMPARE(other.delegate(), static_cast<ZelCompletionBase *>(second));
+
+    // An editor that dies after the next one came leaves that one the delegate.
+    ZelComboBox third(true);
+    QPointer<QLineEdit> takenAway = third.lineEdit();
+    third.setEditable(false);
+    third.setEditable(true);
+    auto *current = qobject_cast<ZelLineEdit *>(third.lineEdit());
+    QVERIFY(current);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(takenAway.isNull());
+    QCOMPARE(third.delegate(), static_cast<ZelCompletionBase *>(current));
+    QVERIFY(third.urlDropsEnabled());
 }
 
 void ZelComboBoxTest::contains_data()
@@ -814,6 +826,12 @@ void ZelComboBoxTest::typingCompletesInline()
     QCOMPARE(box.currentText(), QStringLiteral("kangaroo"));
     QCOMPARE(box.lineEdit()->selectedText(), QStringLiteral("ngaroo"));
     QCOMPARE(box.cursorPosition(), 2);
+
+    // The box's makeCompletion is the line edit's, not the list's keyboard search.
+    box.lineEdit()->setText(QStringLiteral("ko"));
+    QVERIFY(QMetaObject::invokeMethod(&box, "makeCompletion", Q_ARG(QString, QStringLiteral("ko"))));
+    QCOMPARE(box.currentText(), QStringLiteral("koala"));
+    QCOMPARE(box.lineEdit()->selectedText(), QStringLiteral("ala"));
 }
 
 void ZelComboBoxTest::popupActivationEmitsTextActivated()

@@ -67,7 +67,8 @@ public:
      * Installs a borrowed completion object, or none with @c nullptr. An
      * owned object that is replaced is deleted. Ownership ends even when the
      * installed object is passed again; give it back with
-     * setAutoDeleteCompletionObject(true).
+     * setAutoDeleteCompletionObject(true). The object takes the effective
+     * object's completion mode unless that is CompletionNone.
      */
     virtual void setCompletionObject(ZelCompletion *completionObject, bool handleSignals = true);
 

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void itemsFromFile();
     void badArguments_data();
     void badArguments();
+    void unwritableScreenshot();
 
 private:
     struct Result {
@@ -215,6 +216,15 @@ void TestDemo::badArguments()
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QVERIFY(!QFile::exists(png));
+}
+
+// A screenshot that cannot be written is a failure, not a silent success.
+void TestDemo::unwritableScreenshot()
+{
+    const QString png = m_dir.filePath(QStringLiteral("no-such-folder/shot.png"));
+    const Result result = runDemo({QStringLiteral("--screenshot"), png});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(png), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(TestDemo)

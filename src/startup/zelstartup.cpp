@@ -74,7 +74,10 @@ bool loadCatalog(const QString &language)
         return false;
     QCoreApplication *app = QCoreApplication::instance();
     auto *translator = new QTranslator(app);
-    if (!translator->load(path, QString(), QString(), QString())) {
+    // Empty rather than null texts: null ones make QTranslator fall back to
+    // ".qm" and "_." and try other files when this one does not load.
+    const QString none = QStringLiteral("");
+    if (!translator->load(path, none, none, none)) {
         delete translator;
         return false;
     }

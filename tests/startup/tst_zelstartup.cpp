@@ -22,11 +22,10 @@ QString catalogPath(const QString &root, const QString &language)
     return root + QLatin1String("locale/") + language + QLatin1String("/LC_MESSAGES/zelcompletion6_qt.qm");
 }
 
-// Compiles a catalog whose message "which catalog" answers with its language
-// folder's name.
-bool makeCatalog(const QString &root, const QString &language)
+// Compiles a catalog at @p target whose message "which catalog" answers
+// @p answer.
+bool compileCatalog(const QString &target, const QString &answer)
 {
-    const QString target = catalogPath(root, language);
     QDir().mkpath(QFileInfo(target).absolutePath());
     const QString ts = target + QLatin1String(".ts");
     QFile file(ts);
@@ -35,13 +34,19 @@ bool makeCatalog(const QString &root, const QString &language)
     file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\">\n"
                "<context><name>ZelStartupTest</name>\n"
                "<message><source>which catalog</source><translation>"
-               + language.toUtf8() + "</translation></message>\n</context>\n</TS>\n");
+               + answer.toUtf8() + "</translation></message>\n</context>\n</TS>\n");
     file.close();
     QProcess lrelease;
     lrelease.start(QStringLiteral(ZEL_LRELEASE), {QStringLiteral("-silent"), ts, QStringLiteral("-qm"), target});
     const bool ok = lrelease.waitForFinished(60000) && lrelease.exitCode() == 0 && QFile::exists(target);
     QFile::remove(ts);
     return ok;
+}
+
+// A catalog that answers with its language folder's name.
+bool makeCatalog(const QString &root, const QString &language)
+{
+    return compileCatalog(catalogPath(root, language), language);
 }
 
 QList<QTranslator *> translators()
@@ -171,6 +176,24 @@ private Q_SLOTS:
         QCOMPARE(loadedSince(before), expected);
         if (!expected.isEmpty())
             QCOMPARE(translate("ZelStartupTest", "which catalog"), expected.constLast());
+    }
+
+    // Only the catalog path itself is read: where something that is not a
+    // catalog file stands there, no similarly named file beside it is taken.
+    void onlyTheCatalogPath()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        QVERIFY(makeCatalog(root, QStringLiteral("de")));
+        const QString blocked = catalogPath(root, QStringLiteral("de_DE"));
+        QVERIFY(QDir().mkpath(blocked));
+        QVERIFY(compileCatalog(QFileInfo(blocked).absolutePath() + QLatin1String("/zelcompletion6.qm"),
+                               QStringLiteral("decoy")));
+        settle(QLocale(QStringLiteral("ja_JP")));
+        const QList<QTranslator *> before = translators();
+        switchLanguage(root, QLocale(QStringLiteral("de_DE")));
+        QCOMPARE(loadedSince(before), QStringList{"de"});
+        QCOMPARE(translate("ZelStartupTest", "which catalog"), QStringLiteral("de"));
     }
 
     // The watcher created when the application started reloads only when

@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -52,11 +52,16 @@ private:
         QStringLiteral("cherry"), QStringLiteral("apple"),
     };
     std::unique_ptr<DemoWindow> m_window;
+    QTemporaryDir m_config;
 };
 
 void TestDemoWindow::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // The location bar writes the application's configuration file: keep it
+    // in a folder of this run only.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    QVERIFY(ZelSharedConfig::openConfig()->userFilePath().startsWith(m_config.path()));
 }
 
 void TestDemoWindow::init()

@@ -10,7 +10,7 @@
 #include <ZelSharedConfig>
 
 #include <QFile>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -27,13 +27,18 @@ private Q_SLOTS:
     void emailField_data();
     void emailField();
     void postProcessingHooks();
+
+private:
+    QTemporaryDir m_config;
 };
 
 void TestSnippets::initTestCase()
 {
-    // The history sample writes the application's configuration file.
-    QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(ZelSharedConfig::openConfig()->userFilePath());
+    // The history sample writes the application's configuration file: keep
+    // it in a folder of this run only.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    QVERIFY(ZelSharedConfig::openConfig()->userFilePath().startsWith(m_config.path()));
 }
 
 void TestSnippets::basics()

@@ -753,7 +753,12 @@ void ZelLineEdit::setText(const QString &text)
         d->unsqueezedText = text;
         d->applySqueeze();
     } else {
-        QLineEdit::setText(text);
+        // A full text stored before squeezing was switched off is stale now:
+        // a resize or the end of read-only mode would bring it back over this one.
+        // (text may be that stored string itself: copy it first.)
+        const QString shown = text;
+        d->unsqueezedText.clear();
+        QLineEdit::setText(shown);
     }
 }
 

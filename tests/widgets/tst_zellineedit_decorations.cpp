@@ -71,6 +71,7 @@ private Q_SLOTS:
     void readOnlyToggling();
     void squeezingSwitchedOnLater();
     void resizeResqueezes();
+    void textSetAfterSqueezingOff();
     void selectionClipboardOnRelease();
     void tripleClickSelectsAll();
     void middleClickReplacesSelection_data();
@@ -256,6 +257,21 @@ void tst_ZelLineEditDecorations::resizeResqueezes()
     QCoreApplication::processEvents();
     QCOMPARE(s.edit.text(), longText());
     QVERIFY(s.edit.toolTip().isEmpty());
+}
+
+void tst_ZelLineEditDecorations::textSetAfterSqueezingOff()
+{
+    // A text set after squeezing was switched off replaces the stored full
+    // text: neither a resize nor the end of read-only mode brings it back.
+    Squeezer s(150, longText());
+    s.edit.setSqueezedTextEnabled(false);
+    s.edit.setText(QStringLiteral("new text"));
+    QCOMPARE(s.edit.text(), QStringLiteral("new text"));
+    s.edit.setFixedWidth(100);
+    QCoreApplication::processEvents();
+    QCOMPARE(s.edit.text(), QStringLiteral("new text"));
+    s.edit.setReadOnly(false);
+    QCOMPARE(s.edit.text(), QStringLiteral("new text"));
 }
 
 void tst_ZelLineEditDecorations::selectionClipboardOnRelease()

@@ -128,7 +128,8 @@ struct Fixture {
         window->show();
         window->activateWindow();
         field->setFocus();
-        return QTest::qWaitForWindowExposed(window.get());
+        // Tab and clicks move the focus only in the active window.
+        return QTest::qWaitForWindowExposed(window.get()) && QTest::qWaitForWindowActive(window.get());
     }
 
     void popup(const QStringList &items)

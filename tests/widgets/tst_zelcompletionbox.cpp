@@ -922,6 +922,15 @@ void ZelCompletionBoxTest::windowMoveHides()
     Fixture f;
     QVERIFY(f.showWindow());
     f.popup(numbered(QStringLiteral("item"), 3));
+    const QPoint pos = f.box->pos();
+
+    // A move of the field inside its window only re-sizes the box in place.
+    QMoveEvent fieldMove(QPoint(5, 5), f.field->pos());
+    QApplication::sendEvent(f.field, &fieldMove);
+    QVERIFY(f.box->isVisible());
+    QCOMPARE(f.box->pos(), pos);
+    QCOMPARE(f.box->size(), f.box->sizeHint());
+
     QMoveEvent event(QPoint(10, 10), QPoint(40, 40));
     QApplication::sendEvent(f.window.get(), &event);
     QVERIFY(!f.box->isVisible());

@@ -1,6 +1,7 @@
 #include "zelcomptreenode_p.h"
 #include "zelzoneallocator_p.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <memory>
@@ -78,6 +79,58 @@ bool consistent(const ZelCompTreeNode *node, bool isRoot = true)
 QString S(const char *s)
 {
     return QString::fromUtf8(s);
+}
+
+// The walks written the plain recursive way, as a reference for the order
+// in which the iterative ones must hand out their matches.
+void referenceSubtree(const ZelCompTreeNode *node, const QString &prefix, Sink &sink, bool withWeights)
+{
+    for (const ZelCompTreeNode *c = node->firstChild(); c; c = c->nextSibling()) {
+        QString s = prefix;
+        if (!c->isEndMarker()) {
+            s.append(c->character());
+        }
+        const ZelCompTreeNode *n = c;
+        while (n->childCount() == 1) {
+            n = n->firstChild();
+            if (n->isEndMarker()) {
+                break;
+            }
+            s.append(n->character());
+        }
+        if (n->isEndMarker()) {
+            if (withWeights) {
+                s += QLatin1Char(':') + QString::number(n->weight());
+            }
+            sink.append(int(n->weight()), s);
+        } else if (n->childCount() >= 2) {
+            referenceSubtree(n, s, sink, withWeights);
+        }
+    }
+}
+
+void referenceIgnoringCase(const ZelCompTreeNode *node, const QString &prefix, const QString &rest, Sink &sink)
+{
+    if (rest.isEmpty()) {
+        referenceSubtree(node, prefix, sink, false);
+        return;
+    }
+    const QChar ch = rest.at(0);
+    const QString tail = rest.mid(1);
+    if (const ZelCompTreeNode *x = node->findChild(ch)) {
+        referenceIgnoringCase(x, prefix + x->character(), tail, sink);
+    }
+    if (ch.isLetter()) {
+        QChar alt = ch.toLower();
+        if (alt == ch) {
+            alt = ch.toUpper();
+        }
+        if (alt != ch) {
+            if (const ZelCompTreeNode *y = node->findChild(alt)) {
+                referenceIgnoringCase(y, prefix + y->character(), tail, sink);
+            }
+        }
+    }
 }
 }
 
@@ -366,6 +419,44 @@ private Q_SLOTS:
                 QCOMPARE(walk(&fast, p)->weight(), walk(&plain, p)->weight());
             }
             QVERIFY(consistent(&fast));
+        }
+    }
+
+    void walksMatchReference()
+    {
+        const char alphabet[] = "aAbB1";
+        QRandomGenerator rng(11);
+        auto randomText = [&](int maxLength) {
+            QString t;
+            const int n = int(rng.bounded(maxLength + 1));
+            for (int i = 0; i < n; ++i) {
+                t.append(QLatin1Char(alphabet[rng.bounded(5)]));
+            }
+            return t;
+        };
+        for (int round = 0; round < 200; ++round) {
+            ZelCompTreeNode root;
+            const bool sorted = rng.bounded(2);
+            const int count = int(rng.bounded(40));
+            for (int i = 0; i < count; ++i) {
+                root.addString(randomText(7), sorted, 1 + rng.bounded(3));
+            }
+            for (int i = 0; i < 5; ++i) {
+                root.removeString(randomText(7));
+            }
+            Sink expected;
+            Sink actual;
+            referenceSubtree(&root, S("p"), expected, true);
+            ZelCompTree::collectSubtree(&root, S("p"), actual, true);
+            QCOMPARE(actual.items, expected.items);
+            for (int i = 0; i < 10; ++i) {
+                const QString text = randomText(4);
+                Sink e;
+                Sink a;
+                referenceIgnoringCase(&root, QString(), text, e);
+                ZelCompTree::collectIgnoringCase(&root, QString(), text, a);
+                QCOMPARE(a.items, e.items);
+            }
         }
     }
 

@@ -127,17 +127,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         LLVMFuzzerInitialize(nullptr, nullptr);
     ZelFuzzReader in(data, size);
     const uint8_t flags = in.byte();
-    const QByteArray changeBytes = in.bytes(in.byte());
+    const uint8_t changeLength = in.byte();
+    const QByteArray changeBytes = in.bytes(changeLength);
     QByteArray file = in.rest();
 
     // Lines around the longest parsed length, and a byte order mark, are
     // too rare to be found by mutation alone.
-    if ((flags & 0x0f) == 0x0f) {
-        const qsizetype at = file.isEmpty() ? 0 : (flags >> 4) % (file.size() + 1);
-        const qsizetype len = ZelIniFile::maxLineLength - 4 + ((flags >> 4) & 7);
-        file.insert(at, QByteArray(len, 'x'));
+    const bool pad = (flags & 0x3f) == 0x3f; // rare: long lines are slow
+    if (pad) {
+        // The first line grows to about the longest parsed length.
+        file.prepend(QByteArray(ZelIniFile::maxLineLength - 2 + (flags >> 6), 'x'));
     }
-    if (flags & 0x10)
+    if (!pad && (flags & 0x11) == 0x10)
         file.prepend("\xEF\xBB\xBF");
 
     const ZelIniFile plain = ZelIniFile::parse(file);
@@ -146,8 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkSame(kept.groups, plain.groups, "parse with lines");
     checkSame(ZelIniFile::parse(kept.serialize()).groups, plain.groups, "parse(serialize())");
 
-    // The files are slow; most inputs stop at the parser.
-    const bool onDisk = (flags & 0x60) == 0x60;
+    // The files are slow (several milliseconds); most inputs stop at the
+    // parser.
+    const bool onDisk = (flags & 0xe0) == 0xe0 && (changeLength & 3) == 3;
     const QString path = tempDir->filePath(QStringLiteral("fuzzrc"));
     if (onDisk) {
         ZEL_FUZZ_CHECK(writeFile(path, file), "cannot write the temporary file");

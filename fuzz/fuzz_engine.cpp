@@ -519,7 +519,7 @@ void Harness::run(ZelFuzzReader &in)
     int ops = 0;
     while (!in.atEnd() && ops++ < 200) {
         const uint8_t op = in.byte();
-        switch (op % 20) {
+        switch (op % 21) {
         case 0: {
             const QString s = makeText(in);
             c.addItem(s);
@@ -619,6 +619,19 @@ void Harness::run(ZelFuzzReader &in)
         case 18:
             checkRotation(in.byte() & 1);
             break;
+        case 20: {
+            // A long item: every walk over the tree must cope with depth.
+            QString piece = makeText(in, 3);
+            if (piece.isEmpty())
+                piece = QStringLiteral("a");
+            // Rarely very long: every later operation pays for it.
+            const qsizetype length = in.byte() == 0xff ? 100000 : 8 * qsizetype(in.byte());
+            const QString item = piece.repeated(1 + length / piece.size());
+            const uint32_t w = makeWeight(in);
+            c.addItem(item, w);
+            m.add(item, w);
+            break;
+        }
         case 19: {
             checkItems();
             if (in.byte() % 4 == 0) {

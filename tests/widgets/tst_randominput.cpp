@@ -33,6 +33,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <memory>
 
@@ -88,7 +90,7 @@ private:
     QString describe() const;
     QString randomItem();
     void key(QKeyCombination combination, const QString &text = QString());
-    void typeChar();
+    void typeChar(const QString &given = QString());
     void clickField();
     void clickPopup();
     void changeModeByMenu();
@@ -117,7 +119,11 @@ private:
     QSet<QString> m_everStored;
     QString m_textBefore; // the line edit's text before the latest event
     QStringList m_lastRows;
-    bool m_popupWasShown = false; // every item the completion object held in this run
+    QStringList m_pending; // key texts still to type; U+0001 stands for Ctrl+A
+    bool m_popupWasShown = false;
+    int m_tailsSeen = 0; // how often each invariant had something to check
+    int m_popupFills = 0;
+    int m_historyChecks = 0; // every item the completion object held in this run
     bool m_ignoreCase = false;
     int m_event = 0;
     QStringList m_log;
@@ -142,7 +148,7 @@ void Runner::setUp()
     m_window = std::make_unique<QWidget>();
     auto *layout = new QHBoxLayout(m_window.get());
     QStringList items;
-    const int n = pick(4) == 0 ? 0 : 1 + pick(30);
+    const int n = pick(10) == 0 ? 0 : 1 + pick(30);
     for (int i = 0; i < n; ++i)
         items.append(randomItem());
     m_ignoreCase = pick(3) == 0;
@@ -214,9 +220,11 @@ void Runner::key(QKeyCombination combination, const QString &text)
     QTest::sendKeyEvent(QTest::Click, target, combination.key(), text, combination.keyboardModifiers());
 }
 
-void Runner::typeChar()
+void Runner::typeChar(const QString &given)
 {
-    QString ch = pick(30) == 0 ? emoji : QString(itemAlphabet.at(pick(int(itemAlphabet.size()))));
+    QString ch = !given.isEmpty()  ? given
+        : pick(30) == 0 ? emoji
+                        : QString(itemAlphabet.at(pick(int(itemAlphabet.size()))));
     Qt::KeyboardModifiers mods = ch.at(0).isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
     Qt::Key k = Qt::Key_unknown;
     const QChar c = ch.at(0);
@@ -335,8 +343,34 @@ void Runner::step()
         QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
     };
 
+    if (!m_pending.isEmpty()) {
+        const QString c = m_pending.takeFirst();
+        if (c == QStringLiteral("\x01"))
+            key(QKeyCombination(Qt::ControlModifier, Qt::Key_A));
+        else
+            typeChar(c);
+        QCoreApplication::processEvents();
+        return;
+    }
     const int r = pick(100);
-    if (r < 40) {
+    if (r < 8) {
+        // Start again with the beginning of a stored item, typed key by key.
+        const QList<QString> stored(m_everStored.cbegin(), m_everStored.cend());
+        if (!stored.isEmpty()) {
+            QStringList sorted = stored;
+            std::sort(sorted.begin(), sorted.end());
+            const QString item = sorted.at(pick(int(sorted.size())));
+            if (pick(3))
+                m_pending.append(QStringLiteral("\x01")); // select all first
+            const QString prefix = item.left(1 + pick(int(item.size())));
+            for (qsizetype i = 0; i < prefix.size(); ++i) {
+                const qsizetype n = prefix.at(i).isHighSurrogate() && i + 1 < prefix.size() ? 2 : 1;
+                m_pending.append(prefix.mid(i, n));
+                i += n - 1;
+            }
+        }
+        typeChar();
+    } else if (r < 40) {
         typeChar();
     } else if (r < 62) {
         const QKeyCombination k = plain.at(pick(int(plain.size())));
@@ -427,6 +461,7 @@ void Runner::check()
     const QPalette pal = m_edit->palette();
     const bool dimmed = pal.color(QPalette::Active, QPalette::Highlight) == pal.color(QPalette::Active, QPalette::Base);
     if (m_edit->hasSelectedText() && dimmed) {
+        ++m_tailsSeen;
         const int start = m_edit->selectionStart();
         const QString tail = m_edit->selectedText();
         if (start + tail.size() != text.size()) {
@@ -447,6 +482,7 @@ void Runner::check()
     m_popupWasShown = shown;
     m_lastRows = rows;
     if (rowsChanged) {
+        ++m_popupFills;
         if (QSet<QString>(rows.cbegin(), rows.cend()).size() != rows.size())
             fail(QStringLiteral("the popup lists an item twice: %1").arg(rows.join(QLatin1Char('|'))));
         const QString cancelled = box->cancelledText();
@@ -472,6 +508,7 @@ void Runner::check()
     // The history: within maxCount, no empty entries, no duplicates unless
     // enabled, and the completion object in step with it.
     if (m_history) {
+        ++m_historyChecks;
         const QStringList h = m_history->historyItems();
         if (h.size() > qMax(0, m_history->maxCount()))
             fail(QStringLiteral("%1 history entries, maxCount %2").arg(h.size()).arg(m_history->maxCount()));
@@ -508,6 +545,8 @@ QString Runner::run(int events)
     }
     if (!m_failure.isEmpty())
         return m_failure + QStringLiteral("\n") + describe();
+    qInfo("checked %d events over %d items: %d with a suggested tail, %d popup fills, %d history states", m_event, int(m_everStored.size()),
+          m_tailsSeen, m_popupFills, m_historyChecks);
     m_window.reset();
     QCoreApplication::processEvents();
     return QString();

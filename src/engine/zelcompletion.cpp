@@ -316,7 +316,22 @@ ZelCompletionMatches ZelCompletion::allWeightedMatches(const QString &text)
 QStringList ZelCompletion::substringCompletion(const QString &text) const
 {
     Q_D(const ZelCompletion);
+    if (d->treeRoot->childCount() == 0) {
+        return QStringList();
+    }
     ZelCompletionMatchesWrapper allItems(d->sorterFunction, d->order);
+    if (d->order != Sorted && !text.isEmpty()) {
+        // Without a sorter, filtering during the walk gives the same list
+        // (the weight sort keeps the relative order of what it is given)
+        // and costs no string for the items that do not match.
+        ZelCompTree::collectSubtreeIf(d->treeRoot.get(), QString(), allItems, false, [&text](QStringView item) {
+            return item.contains(text, Qt::CaseInsensitive);
+        });
+        QStringList list = allItems.list();
+        postProcessMatches(&list);
+        return list;
+    }
+    // The sorter sees every item, then the list is filtered.
     ZelCompTree::collectSubtree(d->treeRoot.get(), QString(), allItems, false);
     QStringList list = allItems.list();
     if (list.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringView>
 
 #include <algorithm>
 #include <cstddef>
@@ -151,8 +152,25 @@ namespace ZelCompTree
  * text is followed by ":" and the item's weight. Iterative: deep trees and
  * long items cost no stack.
  */
+template<typename Sink, typename Accept>
+void collectSubtreeIf(const ZelCompTreeNode *node, const QString &prefix, Sink &sink, bool withWeights,
+                      const Accept &accept);
+
 template<typename Sink>
 void collectSubtree(const ZelCompTreeNode *node, const QString &prefix, Sink &sink, bool withWeights)
+{
+    collectSubtreeIf(node, prefix, sink, withWeights, [](QStringView) {
+        return true;
+    });
+}
+
+/**
+ * As collectSubtree(), but hands only the items for whose text (without the
+ * weight) @p accept returns true to @p sink; the others cost no string.
+ */
+template<typename Sink, typename Accept>
+void collectSubtreeIf(const ZelCompTreeNode *node, const QString &prefix, Sink &sink, bool withWeights,
+                      const Accept &accept)
 {
     struct Frame {
         const ZelCompTreeNode *child;
@@ -192,6 +210,9 @@ void collectSubtree(const ZelCompTreeNode *node, const QString &prefix, Sink &si
             push(n->character());
         }
         if (n->isEndMarker()) {
+            if (!accept(QStringView(buffer.data(), qsizetype(length)))) {
+                continue;
+            }
             const int weight = static_cast<int>(n->weight());
             QString text(buffer.data(), qsizetype(length));
             if (withWeights) {

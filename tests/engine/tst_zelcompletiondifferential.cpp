@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -253,7 +254,16 @@ private Q_SLOTS:
                     expectedSubstring.append(item.first);
                 }
             }
-            QVERIFY2(sorted(c.substringCompletion(substring)) == expectedSubstring, qPrintable(where));
+            const QStringList substringMatches = c.substringCompletion(substring);
+            QVERIFY2(sorted(substringMatches) == expectedSubstring, qPrintable(where));
+            // Same order as all items in the object's order, filtered.
+            QStringList filtered = c.substringCompletion(QString());
+            filtered.erase(std::remove_if(filtered.begin(), filtered.end(),
+                                          [&substring](const QString &item) {
+                                              return !item.contains(substring, Qt::CaseInsensitive);
+                                          }),
+                           filtered.end());
+            QVERIFY2(substringMatches == filtered, qPrintable(where));
 
             const auto mode = ZelCompletion::CompletionMode(1 + m_rng.bounded(6));
             c.setCompletionMode(mode);

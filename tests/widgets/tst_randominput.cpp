@@ -10,6 +10,7 @@
       ZEL_RANDOMINPUT_SEED    base seed (default 20261222); each widget and
                               mode derives its own seed from it
       ZEL_RANDOMINPUT_EVENTS  events per widget and mode (default 250)
+      ZEL_RANDOMINPUT_TRACE   set: print every event with the text and popup after it
     A failure prints the seed, the event number and the latest events, so
     that a run can be repeated exactly.
 */
@@ -126,6 +127,8 @@ private:
     int m_historyChecks = 0; // every item the completion object held in this run
     bool m_ignoreCase = false;
     int m_event = 0;
+    int m_restoreModeIn = 0; // events until a mode changed through the menu is set back
+    bool m_trace = qEnvironmentVariableIsSet("ZEL_RANDOMINPUT_TRACE"); // every event and its outcome
     QStringList m_log;
     QString m_failure;
 };
@@ -302,6 +305,7 @@ void Runner::changeModeByMenu()
     QAction *a = modes.at(pick(int(modes.size())));
     log(QStringLiteral("mode menu %1").arg(a->text()));
     a->trigger();
+    m_restoreModeIn = 10 + pick(40);
 }
 
 void Runner::step()
@@ -343,6 +347,12 @@ void Runner::step()
         QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
     };
 
+    if (m_restoreModeIn > 0 && --m_restoreModeIn == 0) {
+        // Most events belong to the mode under test.
+        log(QStringLiteral("setCompletionMode %1 (back)").arg(modeName(m_mode)));
+        (m_combo ? static_cast<ZelCompletionBase *>(m_combo) : m_edit)->setCompletionMode(m_mode);
+        return;
+    }
     if (!m_pending.isEmpty()) {
         const QString c = m_pending.takeFirst();
         if (c == QStringLiteral("\x01"))
@@ -542,6 +552,13 @@ QString Runner::run(int events)
         m_textBefore = m_edit ? m_edit->text() : QString();
         step();
         check();
+        if (m_trace) {
+            ZelCompletionBox *box = m_edit ? m_edit->completionBox(false) : nullptr;
+            std::fprintf(stderr, "%d %s -> text [%s] sel %d+%d mode %d popup %s\n", m_event, qPrintable(m_log.value(m_log.size() - 1)),
+                         qPrintable(m_edit ? m_edit->text() : QString()), m_edit ? m_edit->selectionStart() : -1,
+                         m_edit ? int(m_edit->selectedText().size()) : 0, m_edit ? int(m_edit->completionMode()) : 0,
+                         box && box->isVisible() ? qPrintable(box->items().join(QLatin1Char('|'))) : "-");
+        }
     }
     if (!m_failure.isEmpty())
         return m_failure + QStringLiteral("\n") + describe();
@@ -589,7 +606,11 @@ void TestRandomInput::randomInput()
     QFETCH(int, mode);
     const quint32 base = quint32(envInt("ZEL_RANDOMINPUT_SEED", 20261222));
     const int events = envInt("ZEL_RANDOMINPUT_EVENTS", 250);
-    const quint32 seed = base * 31u + quint32(kind * 7 + mode);
+    // Mixed, as nearby seeds start the generator with similar numbers.
+    quint32 seed = base ^ (quint32(kind * 8 + mode) * 0x9e3779b9u);
+    seed = (seed ^ (seed >> 16)) * 0x85ebca6bu;
+    seed = (seed ^ (seed >> 13)) * 0xc2b2ae35u;
+    seed ^= seed >> 16;
     Runner runner(Kind(kind), ZelCompletion::CompletionMode(mode), seed);
     const QString failure = runner.run(events);
     if (!failure.isEmpty()) // whole, as Qt Test cuts long messages

@@ -98,6 +98,7 @@ QWidget *DemoWindow::createWordGroup()
     // The user can also pick the mode in the field's context menu.
     connect(m_wordField, &ZelLineEdit::completionModeChanged, this, [this](ZelCompletion::CompletionMode mode) {
         m_modeBox->setCurrentIndex(m_modeBox->findData(int(mode)));
+        updateHint();
     });
     controls->addWidget(m_modeBox);
 
@@ -129,6 +130,15 @@ QWidget *DemoWindow::createWordGroup()
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(QString(), m_status);
     updateStatus();
+
+    m_hint = new QLabel(group);
+    m_hint->setObjectName(QStringLiteral("hint"));
+    m_hint->setWordWrap(true);
+    QPalette hintPalette = m_hint->palette();
+    hintPalette.setColor(QPalette::WindowText, hintPalette.color(QPalette::PlaceholderText));
+    m_hint->setPalette(hintPalette);
+    form->addRow(QString(), m_hint);
+    updateHint();
     return group;
 }
 
@@ -212,6 +222,61 @@ void DemoWindow::setCompletionMode(ZelCompletion::CompletionMode mode)
 {
     m_wordField->setCompletionMode(mode);
     m_modeBox->setCurrentIndex(m_modeBox->findData(int(m_wordField->completionMode())));
+    updateHint();
+}
+
+QString DemoWindow::keysOf(ZelCompletionBase::KeyBindingType type) const
+{
+    QList<QKeySequence> keys = m_wordField->keyBinding(type);
+    if (keys.isEmpty()) {
+        // An empty binding means the user's standard shortcut.
+        switch (type) {
+        case ZelCompletionBase::KeyCompleteText:
+            keys = ZelStandardShortcut::completeText();
+            break;
+        case ZelCompletionBase::KeyPreviousMatch:
+            keys = ZelStandardShortcut::prevCompletion();
+            break;
+        case ZelCompletionBase::KeyNextMatch:
+            keys = ZelStandardShortcut::nextCompletion();
+            break;
+        case ZelCompletionBase::KeySubstringCompletion:
+            keys = ZelStandardShortcut::substringCompletion();
+            break;
+        }
+    }
+    return keys.isEmpty() ? tr("(no key)") : keys.constFirst().toString(QKeySequence::NativeText);
+}
+
+// What the keys do in the current mode, with the keys the user has bound.
+void DemoWindow::updateHint()
+{
+    const QString substring = tr("%1 lists the words that contain the text.").arg(keysOf(ZelCompletionBase::KeySubstringCompletion));
+    const QString rotation = tr("%1 and %2 step through the matches.")
+                                 .arg(keysOf(ZelCompletionBase::KeyPreviousMatch), keysOf(ZelCompletionBase::KeyNextMatch));
+    QString hint;
+    switch (m_wordField->completionMode()) {
+    case ZelCompletion::CompletionNone:
+        hint = tr("No completion. Right-click the field to choose a mode.");
+        break;
+    case ZelCompletion::CompletionManual:
+        hint = tr("Press %1 twice to list the matches.").arg(keysOf(ZelCompletionBase::KeyCompleteText)) + QLatin1Char(' ')
+            + substring;
+        break;
+    case ZelCompletion::CompletionAuto:
+    case ZelCompletion::CompletionShortAuto:
+        hint = tr("Right takes one more letter of the suggestion, End all of it.") + QLatin1Char(' ') + rotation
+            + QLatin1Char(' ') + substring;
+        break;
+    case ZelCompletion::CompletionDropdown:
+        hint = tr("Up and Down move through the list, Escape restores the typed text.") + QLatin1Char(' ') + substring;
+        break;
+    case ZelCompletion::CompletionDropdownAuto:
+        hint = tr("Up and Down move through the list, Escape drops the suggestion.") + QLatin1Char(' ') + rotation
+            + QLatin1Char(' ') + substring;
+        break;
+    }
+    m_hint->setText(hint);
 }
 
 void DemoWindow::applyOrder(int index)

@@ -2,6 +2,7 @@
 #define DEMOWINDOW_H
 
 #include <ZelCompletion>
+#include <ZelCompletionBase>
 
 #include <QImage>
 #include <QRect>
@@ -62,6 +63,8 @@ private:
     void applyOrder(int index);
     void showCompletionTime(const QString &text, qint64 nanoseconds);
     void updateStatus();
+    void updateHint();
+    QString keysOf(ZelCompletionBase::KeyBindingType type) const;
     void updateEmailState();
     void addLocation(const QString &text);
     void saveLocationHistory();
@@ -74,6 +77,7 @@ private:
     QComboBox *m_orderBox = nullptr;
     QCheckBox *m_ignoreCase = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_hint = nullptr;
     QString m_latest;
     ZelHistoryComboBox *m_location = nullptr;
     ZelLineEdit *m_email = nullptr;

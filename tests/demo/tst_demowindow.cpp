@@ -29,6 +29,7 @@ private Q_SLOTS:
     void init();
     void modeControl();
     void modeFromContextMenu();
+    void hintNamesTheKeys();
     void orderControl_data();
     void orderControl();
     void weightedOrderCountsReturn();
@@ -120,6 +121,22 @@ void TestDemoWindow::modeFromContextMenu()
 
     QCOMPARE(field->completionMode(), ZelCompletion::CompletionAuto);
     QCOMPARE(child<QComboBox>("mode")->currentData().toInt(), int(ZelCompletion::CompletionAuto));
+}
+
+// The hint under the field tells the keys that work in the current mode,
+// as they are bound.
+void TestDemoWindow::hintNamesTheKeys()
+{
+    ZelLineEdit *field = m_window->wordField();
+    auto *hint = child<QLabel>("hint");
+    QVERIFY(hint);
+    QVERIFY(field->setKeyBinding(ZelCompletionBase::KeyCompleteText, {QKeySequence(Qt::CTRL | Qt::Key_Space)}));
+    m_window->setCompletionMode(ZelCompletion::CompletionManual);
+    const QString key = QKeySequence(Qt::CTRL | Qt::Key_Space).toString(QKeySequence::NativeText);
+    QVERIFY2(hint->text().contains(QStringLiteral("Press %1 twice").arg(key)), qPrintable(hint->text()));
+
+    m_window->setCompletionMode(ZelCompletion::CompletionNone);
+    QVERIFY2(hint->text().startsWith(QStringLiteral("No completion")), qPrintable(hint->text()));
 }
 
 void TestDemoWindow::orderControl_data()

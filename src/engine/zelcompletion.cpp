@@ -165,8 +165,12 @@ QString ZelCompletionPrivate::completePrefix(const QString &text)
             }
         } else if (completion.size() > text.size() && completion.back().isHighSurrogate()) {
             // The items branch between the two halves of a pair: stop before
-            // the pair rather than hand out half of it.
+            // the pair rather than hand out half of it. Nothing left means
+            // no completion, which is a null string.
             completion.chop(1);
+            if (completion.isEmpty()) {
+                completion = QString();
+            }
         }
     }
     return completion;

@@ -281,7 +281,9 @@ private Q_SLOTS:
         ZelCompletion c;
         c.setItems(items);
         c.setCompletionMode(ZelCompletion::CompletionMode(mode));
-        QCOMPARE(c.makeCompletion(text), expected);
+        const QString result = c.makeCompletion(text);
+        QCOMPARE(result, expected);
+        QCOMPARE(result.isNull(), expected.isNull());
         // The tree itself stays per code unit: both items are listed whole.
         QCOMPARE(c.items(), items);
         QCOMPARE(c.allMatches(text.isEmpty() ? items.constFirst().left(1) : text), items);

@@ -309,6 +309,9 @@ private Q_SLOTS:
                                                << QStringList{S("p:11")};
         QTest::newRow("weighted, full unsigned range") << int(ZelCompletion::Weighted) << QStringList{S("p:4294967295")}
                                                        << QStringList{S("p:4294967295")};
+        // Decimal only: no octal, no hexadecimal prefix.
+        QTest::newRow("weighted, base 10") << int(ZelCompletion::Weighted) << QStringList{S("p:010"), S("q:0x1F")}
+                                           << QStringList{S("p:10"), S("q:1")};
         QTest::newRow("weighted, too large is 0") << int(ZelCompletion::Weighted) << QStringList{S("p:4294967296")}
                                                   << QStringList{S("p:1")};
         QTest::newRow("weighted, empty item skipped") << int(ZelCompletion::Weighted) << QStringList{QString(), S("k")}
@@ -364,6 +367,22 @@ private Q_SLOTS:
         // The dropdown follows the collation, in which a comes before B.
         QCOMPARE(c.makeCompletion(S("x")), S("xa"));
         QCOMPARE(c.allMatches(), (QStringList{S("xa"), S("xB")}));
+    }
+
+    void defaultSorter()
+    {
+        ZelCompletion c;
+        c.setOrder(ZelCompletion::Sorted);
+        c.setItems({S("xz"), S("xä"), S("xA"), S("xa")});
+        // Tree order is by code unit; the collation is case-sensitive, so
+        // "xa" and "xA" do not tie and keep their tree order.
+        QCOMPARE(c.items(), (QStringList{S("xA"), S("xa"), S("xz"), S("xä")}));
+        // The collator follows the default locale of each call.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(c.allMatches(S("x")), (QStringList{S("xa"), S("xA"), S("xä"), S("xz")}));
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        QCOMPARE(c.allMatches(S("x")), (QStringList{S("xa"), S("xA"), S("xz"), S("xä")}));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     void sorterFunction()

@@ -470,6 +470,8 @@ private Q_SLOTS:
             c.setItems({S("abc"), S("abd"), S("abe")});
         }
 
+        // No item operation touches the multiple-matches flag.
+        QVERIFY(c.hasMultipleMatches());
         QSignalSpy matchSpy(&c, &ZelCompletion::match);
         const QString next = c.nextMatch();
         QCOMPARE(matchSpy.count(), 1);

@@ -339,6 +339,17 @@ private Q_SLOTS:
                                                 << QStringList{S("Hello")} << false;
         QTest::newRow("non-letters exact") << QStringList{S("1a"), S("1A")} << S("1") << true
                                            << QStringList{S("1a"), S("1A")} << true;
+        // U+01C5 is a title-case letter: its other case is its lower case
+        // U+01C6 only, never its upper case U+01C4.
+        QTest::newRow("ignore case, title case takes lower only")
+            << QStringList{QString(QChar(0x01C4)) + S("a"), QString(QChar(0x01C6)) + S("b"),
+                           QString(QChar(0x01C5)) + S("c")}
+            << QString(QChar(0x01C5)) << true
+            << QStringList{QString(QChar(0x01C5)) + S("c"), QString(QChar(0x01C6)) + S("b")} << true;
+        // Roman numeral one (U+2160) has a lower case (U+2170) but is no letter.
+        QTest::newRow("ignore case, non-letter with a case stays exact")
+            << QStringList{QString(QChar(0x2170)) + S("x"), QString(QChar(0x2160)) + S("y")}
+            << QString(QChar(0x2160)) << true << QStringList{QString(QChar(0x2160)) + S("y")} << false;
         QTest::newRow("empty text") << three << QString() << true << QStringList{} << false;
         QTest::newRow("no match") << three << S("x") << false << QStringList{} << false;
         QTest::newRow("U+0000 in text") << QStringList{S("ab")} << (S("ab") + QChar(0)) << false << QStringList{}

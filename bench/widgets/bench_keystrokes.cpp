@@ -8,9 +8,12 @@
     Backspace now and then) goes into a ZelLineEdit in the dropdown and inline
     completion modes and into a QLineEdit with a QCompleter. Each keystroke is
     timed from the key event until the widget has updated its popup and all
-    pending events (layout, paint) have been processed.
+    pending events (layout, paint) have been processed. The script runs in
+    rounds through all widgets, forwards and backwards; the percentiles are
+    taken over the keystrokes of all rounds.
 
-    Usage: zelcompletion-bench-keystrokes [--words N] [--dict FILE] [--markdown] [--slowest N] [--no-qcompleter]
+    Usage: zelcompletion-bench-keystrokes [--words N] [--rounds N] [--dict FILE] [--markdown]
+                                          [--slowest N] [--by-rows] [--no-qcompleter]
     Other arguments (such as Google Benchmark options from scripts/bench) are ignored.
 */
 
@@ -31,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <vector>
@@ -61,7 +65,24 @@ struct Stats {
         int rows;
     };
     std::vector<Slow> slowest;
+    // Mean milliseconds by the number of rows shown after the key, split into
+    // the key handling and the event processing after it.
+    struct Bucket {
+        int count = 0;
+        double key = 0;
+        double events = 0;
+    };
+    Bucket byRows[6];
 };
+
+const char *const bucketNames[6] = {"none", "1-7", "8-15", "16-100", "101-1000", "over 1000"};
+
+int bucketOf(int rows)
+{
+    return rows == 0 ? 0 : rows <= 7 ? 1 : rows <= 15 ? 2 : rows <= 100 ? 3 : rows <= 1000 ? 4 : 5;
+}
+
+bool showByRows = false;
 
 int slowestToShow = 0;
 
@@ -155,120 +176,134 @@ double percentile(const std::vector<double> &sorted, double p)
     return sorted[std::min(sorted.size() - 1, rank == 0 ? 0 : rank - 1)];
 }
 
-// Types the script into widget; rows() reports how many popup rows are shown
-// after a key (for the summary and as a check that the popup is really used);
+// One widget under test. rows() reports how many popup rows are shown after a
+// key (for the summary, and as a check that the popup is really used);
 // reset() clears the field and closes the popup between words (not timed).
-Stats run(const QString &name,
-          QWidget *widget,
-          const std::vector<Keystroke> &script,
-          const std::function<int()> &rows,
-          const std::function<void()> &reset)
-{
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> times;
-    times.reserve(script.size());
-    std::vector<Stats::Slow> all;
-    double rowSum = 0;
+struct Subject {
+    QString name;
+    std::unique_ptr<QWidget> window;
+    QWidget *edit = nullptr;
+    std::function<int()> rows;
+    std::function<void()> reset;
 
-    reset();
-    for (const Keystroke &k : script) {
+    std::vector<double> times;
+    std::vector<Stats::Slow> slow;
+    double rowSum = 0;
+    Stats stats;
+
+    void type(const Keystroke &k)
+    {
+        using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
-        QTest::sendKeyEvent(QTest::Click, widget, k.key, k.text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, edit, k.key, k.text, Qt::NoModifier);
+        const auto handled = Clock::now();
         flushEvents();
         const auto stop = Clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
         const int shown = rows();
         rowSum += shown;
+        Stats::Bucket &bucket = stats.byRows[bucketOf(shown)];
+        ++bucket.count;
+        bucket.key += std::chrono::duration<double, std::milli>(handled - start).count();
+        bucket.events += std::chrono::duration<double, std::milli>(stop - handled).count();
         if (slowestToShow > 0) {
-            all.push_back({times.back(), widget->property("text").toString(), shown});
-        }
-        if (k.endOfWord) {
-            reset();
+            slow.push_back({times.back(), edit->property("text").toString(), shown});
         }
     }
 
-    Stats s;
-    s.name = name;
-    s.keystrokes = int(times.size());
-    s.meanRows = rowSum / double(times.size());
-    double sum = 0;
-    for (double t : times) {
-        sum += t;
+    Stats finish()
+    {
+        Stats s = stats;
+        s.name = name;
+        s.keystrokes = int(times.size());
+        s.meanRows = rowSum / double(times.size());
+        double sum = 0;
+        for (double t : times) {
+            sum += t;
+        }
+        s.mean = sum / double(times.size());
+        std::sort(times.begin(), times.end());
+        s.median = percentile(times, 0.5);
+        s.p99 = percentile(times, 0.99);
+        s.max = times.back();
+        std::sort(slow.begin(), slow.end(), [](const Stats::Slow &x, const Stats::Slow &y) {
+            return x.ms > y.ms;
+        });
+        slow.resize(std::min(slow.size(), size_t(slowestToShow)));
+        s.slowest = slow;
+        return s;
     }
-    s.mean = sum / double(times.size());
-    std::sort(times.begin(), times.end());
-    s.median = percentile(times, 0.5);
-    s.p99 = percentile(times, 0.99);
-    s.max = times.back();
-    std::sort(all.begin(), all.end(), [](const Stats::Slow &a, const Stats::Slow &b) {
-        return a.ms > b.ms;
-    });
-    all.resize(std::min(all.size(), size_t(slowestToShow)));
-    s.slowest = all;
-    return s;
-}
+};
 
-Stats runLineEdit(ZelCompletion::CompletionMode mode, ZelCompletion *completion, const std::vector<Keystroke> &script)
+void showWindow(Subject &subject)
 {
-    QWidget window;
-    auto *edit = new ZelLineEdit(&window);
-    edit->setGeometry(10, 10, 300, 30);
-    edit->setCompletionObject(completion);
-    edit->setCompletionMode(mode);
-    window.resize(320, 60);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        std::fprintf(stderr, "window not exposed\n");
-    }
+    subject.edit->setGeometry(10, 10, 300, 30);
+    subject.window->resize(320, 60);
+    subject.window->show();
     // No window activation: the offscreen plugin activates every window it
     // shows, and a field that had the focus would lose it to the popup.
+    if (!QTest::qWaitForWindowExposed(subject.window.get())) {
+        std::fprintf(stderr, "window not exposed\n");
+    }
+}
 
-    const QString name = QStringLiteral("ZelLineEdit, %1")
-                             .arg(mode == ZelCompletion::CompletionDropdown       ? QStringLiteral("CompletionDropdown")
-                                      : mode == ZelCompletion::CompletionDropdownAuto ? QStringLiteral("CompletionDropdownAuto")
-                                                                                      : QStringLiteral("CompletionAuto"));
-    auto rows = [edit]() {
+std::unique_ptr<Subject> lineEditSubject(ZelCompletion::CompletionMode mode, ZelCompletion *completion)
+{
+    auto subject = std::make_unique<Subject>();
+    subject->window = std::make_unique<QWidget>();
+    auto *edit = new ZelLineEdit(subject->window.get());
+    edit->setCompletionObject(completion);
+    edit->setCompletionMode(mode);
+    subject->edit = edit;
+    subject->name = QStringLiteral("ZelLineEdit, %1")
+                        .arg(mode == ZelCompletion::CompletionDropdown           ? QStringLiteral("CompletionDropdown")
+                                 : mode == ZelCompletion::CompletionDropdownAuto ? QStringLiteral("CompletionDropdownAuto")
+                                                                                 : QStringLiteral("CompletionAuto"));
+    subject->rows = [edit]() {
         ZelCompletionBox *box = edit->completionBox(false);
         return box && box->isVisible() ? box->count() : 0;
     };
-    auto reset = [edit]() {
+    subject->reset = [edit]() {
         if (ZelCompletionBox *box = edit->completionBox(false)) {
             box->hide();
         }
         edit->clear();
         flushEvents();
     };
-    return run(name, edit, script, rows, reset);
+    showWindow(*subject);
+    return subject;
 }
 
-Stats runCompleter(const QStringList &words, const std::vector<Keystroke> &script)
+// maxVisibleRows 0 keeps QCompleter's default (7 rows shown at once).
+std::unique_ptr<Subject> completerSubject(const QStringList &words, int maxVisibleRows = 0)
 {
-    QWidget window;
-    auto *edit = new QLineEdit(&window);
-    edit->setGeometry(10, 10, 300, 30);
+    auto subject = std::make_unique<Subject>();
+    subject->window = std::make_unique<QWidget>();
+    auto *edit = new QLineEdit(subject->window.get());
     QStringList sorted = words;
     std::sort(sorted.begin(), sorted.end());
-    auto *model = new QStringListModel(sorted, &window);
-    auto *completer = new QCompleter(model, &window);
+    auto *model = new QStringListModel(sorted, subject->window.get());
+    auto *completer = new QCompleter(model, subject->window.get());
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setModelSorting(QCompleter::CaseSensitivelySortedModel);
     completer->setCaseSensitivity(Qt::CaseSensitive);
-    edit->setCompleter(completer);
-    window.resize(320, 60);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        std::fprintf(stderr, "window not exposed\n");
+    if (maxVisibleRows > 0) {
+        completer->setMaxVisibleItems(maxVisibleRows);
     }
-
-    auto rows = [completer]() {
+    edit->setCompleter(completer);
+    subject->edit = edit;
+    subject->name = maxVisibleRows > 0 ? QStringLiteral("QLineEdit + QCompleter, %1 rows shown").arg(maxVisibleRows)
+                                       : QStringLiteral("QLineEdit + QCompleter");
+    subject->rows = [completer]() {
         return completer->popup()->isVisible() ? completer->completionCount() : 0;
     };
-    auto reset = [edit, completer]() {
+    subject->reset = [edit, completer]() {
         completer->popup()->hide();
         edit->clear();
         flushEvents();
     };
-    return run(QStringLiteral("QLineEdit + QCompleter"), edit, script, rows, reset);
+    showWindow(*subject);
+    return subject;
 }
 } // namespace
 
@@ -280,6 +315,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     int wordCount = 300;
+    int rounds = 2;
     QString dict = QString::fromLatin1(defaultDict);
     bool markdown = false;
     bool withCompleter = true;
@@ -287,10 +323,14 @@ int main(int argc, char **argv)
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--words") && i + 1 < args.size()) {
             wordCount = args.at(++i).toInt();
+        } else if (args.at(i) == QLatin1String("--rounds") && i + 1 < args.size()) {
+            rounds = qMax(1, args.at(++i).toInt());
         } else if (args.at(i) == QLatin1String("--dict") && i + 1 < args.size()) {
             dict = args.at(++i);
         } else if (args.at(i) == QLatin1String("--markdown")) {
             markdown = true;
+        } else if (args.at(i) == QLatin1String("--by-rows")) {
+            showByRows = true;
         } else if (args.at(i) == QLatin1String("--no-qcompleter")) {
             // For profiling the line edit alone; no ratios are printed then.
             withCompleter = false;
@@ -302,11 +342,12 @@ int main(int argc, char **argv)
     bool generated = false;
     const QStringList words = loadWords(dict, &generated);
     const std::vector<Keystroke> script = makeScript(words, wordCount);
-    std::printf("items: %lld (%s), script: %d words, %zu keystrokes, platform %s\n",
+    std::printf("items: %lld (%s), script: %d words, %zu keystrokes, %d rounds, platform %s\n",
                 static_cast<long long>(words.size()),
                 generated ? "generated" : qPrintable(dict),
                 wordCount,
                 script.size(),
+                rounds,
                 qPrintable(QGuiApplication::platformName()));
     std::fflush(stdout);
 
@@ -314,30 +355,83 @@ int main(int argc, char **argv)
     completion.setSoundsEnabled(false);
     completion.setItems(words);
 
-    std::vector<Stats> results;
+    std::vector<std::unique_ptr<Subject>> subjects;
     if (withCompleter) {
-        results.push_back(runCompleter(words, script));
+        subjects.push_back(completerSubject(words));
+        // Like for like: the completion box shows up to 15 rows at once.
+        subjects.push_back(completerSubject(words, 15));
     }
     for (auto mode : {ZelCompletion::CompletionDropdown, ZelCompletion::CompletionDropdownAuto, ZelCompletion::CompletionAuto}) {
-        results.push_back(runLineEdit(mode, &completion, script));
+        subjects.push_back(lineEditSubject(mode, &completion));
+    }
+
+    // Each widget takes the whole script at a stretch, as a user would type
+    // into one field (taking turns word by word would leave each widget the
+    // caches of the one before). The rounds go forwards and backwards through
+    // the widgets so that slow phases of a shared machine fall on all of them.
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t n = 0; n < subjects.size(); ++n) {
+            Subject &subject = *subjects[round % 2 == 0 ? n : subjects.size() - 1 - n];
+            subject.reset();
+            for (const Keystroke &k : script) {
+                subject.type(k);
+                if (k.endOfWord) {
+                    subject.reset();
+                }
+            }
+        }
+    }
+
+    std::vector<Stats> results;
+    for (const auto &subject : subjects) {
+        results.push_back(subject->finish());
     }
 
     Stats base = results.front();
+    Stats base15 = withCompleter ? results.at(1) : results.front();
     if (!withCompleter) {
-        base.median = base.p99 = std::nan("");
+        base.median = base.p99 = base15.median = std::nan("");
     }
     if (markdown) {
-        std::printf("\n| Run | median ms | p99 ms | max ms | median / QCompleter | p99 / QCompleter | mean rows shown |\n");
-        std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+        std::printf("\n| Run | median ms | p99 ms | max ms | median / QCompleter | p99 / QCompleter "
+                    "| median / QCompleter, 15 rows | mean rows shown |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
         for (const Stats &s : results) {
-            std::printf("| %s | %.3f | %.3f | %.3f | %.2f | %.2f | %.0f |\n",
-                        qPrintable(s.name), s.median, s.p99, s.max, s.median / base.median, s.p99 / base.p99, s.meanRows);
+            std::printf("| %s | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f | %.0f |\n",
+                        qPrintable(s.name), s.median, s.p99, s.max, s.median / base.median, s.p99 / base.p99,
+                        s.median / base15.median, s.meanRows);
         }
     } else {
-        std::printf("\n%-36s %10s %10s %10s %10s %12s %12s %10s\n", "run", "median ms", "p99 ms", "max ms", "mean ms", "median/QC", "p99/QC", "rows");
+        std::printf("\n%-42s %10s %10s %10s %10s %10s %10s %12s %8s\n", "run", "median ms", "p99 ms", "max ms", "mean ms",
+                    "median/QC", "p99/QC", "median/QC15", "rows");
         for (const Stats &s : results) {
-            std::printf("%-36s %10.3f %10.3f %10.3f %10.3f %12.2f %12.2f %10.0f\n",
-                        qPrintable(s.name), s.median, s.p99, s.max, s.mean, s.median / base.median, s.p99 / base.p99, s.meanRows);
+            std::printf("%-42s %10.3f %10.3f %10.3f %10.3f %10.2f %10.2f %12.2f %8.0f\n",
+                        qPrintable(s.name), s.median, s.p99, s.max, s.mean, s.median / base.median, s.p99 / base.p99,
+                        s.median / base15.median, s.meanRows);
+        }
+    }
+
+    if (showByRows) {
+        std::printf("\nmean ms per keystroke by rows shown after it (key handling + events):\n");
+        std::printf("%-42s", "run");
+        for (const char *b : bucketNames) {
+            std::printf(" %20s", b);
+        }
+        std::printf("\n");
+        for (const Stats &s : results) {
+            std::printf("%-42s", qPrintable(s.name));
+            for (const Stats::Bucket &b : s.byRows) {
+                if (b.count == 0) {
+                    std::printf(" %20s", "-");
+                } else {
+                    const QString cell = QStringLiteral("%1+%2 (%3)")
+                                             .arg(b.key / b.count, 0, 'f', 2)
+                                             .arg(b.events / b.count, 0, 'f', 2)
+                                             .arg(b.count);
+                    std::printf(" %20s", qPrintable(cell));
+                }
+            }
+            std::printf("\n");
         }
     }
 
@@ -351,7 +445,7 @@ int main(int argc, char **argv)
     }
 
     bool ok = true;
-    for (size_t i = withCompleter ? 1 : 0; i < results.size(); ++i) {
+    for (size_t i = withCompleter ? 2 : 0; i < results.size(); ++i) {
         if (results[i].p99 > 16.0) {
             std::printf("target missed: %s p99 %.3f ms > 16 ms\n", qPrintable(results[i].name), results[i].p99);
             ok = false;

@@ -21,27 +21,6 @@ constexpr int maxVisibleRows = 15;
 // X11 window type "combo": the window manager treats the box as a dropdown.
 constexpr int xcbComboWindowType = 0x1000;
 
-// Restores a widget's or object's signal blocking on scope exit.
-class SignalBlockGuard
-{
-public:
-    explicit SignalBlockGuard(QObject *object)
-        : m_object(object)
-        , m_wasBlocked(object->blockSignals(true))
-    {
-    }
-    ~SignalBlockGuard()
-    {
-        m_object->blockSignals(m_wasBlocked);
-    }
-    SignalBlockGuard(const SignalBlockGuard &) = delete;
-    SignalBlockGuard &operator=(const SignalBlockGuard &) = delete;
-
-private:
-    QObject *const m_object;
-    const bool m_wasBlocked;
-};
-
 // Deletes the rows from first to the end. The list model takes the rows of one
 // removal out one by one from the front of the range, moving every row behind
 // them each time; removing short runs from the end keeps that cheap while still
@@ -311,7 +290,7 @@ void ZelCompletionBox::popup()
 
     {
         // Clearing the highlight must not write anything into the field.
-        SignalBlockGuard guard(this);
+        const QSignalBlocker blocker(this);
         setCurrentRow(-1);
     }
     clearSelection();
@@ -486,7 +465,7 @@ bool ZelCompletionBox::activateOnSelect() const
 void ZelCompletionBox::insertItems(const QStringList &items, int index)
 {
     {
-        SignalBlockGuard guard(this);
+        const QSignalBlocker blocker(this);
         QListWidget::insertItems(index, items);
     }
     setCurrentRow(-1);
@@ -494,7 +473,7 @@ void ZelCompletionBox::insertItems(const QStringList &items, int index)
 
 void ZelCompletionBox::setItems(const QStringList &items)
 {
-    SignalBlockGuard guard(this);
+    const QSignalBlocker blocker(this);
 
     const int rows = count();
     const int texts = int(items.count());
@@ -508,7 +487,7 @@ void ZelCompletionBox::setItems(const QStringList &items)
         int firstChanged = -1;
         int lastChanged = -1;
         {
-            SignalBlockGuard modelGuard(model());
+            const QSignalBlocker modelBlocker(model());
             for (int i = 0; i < common; ++i) {
                 QListWidgetItem *row = item(i);
                 const QString &text = items.at(i);

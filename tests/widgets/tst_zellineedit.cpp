@@ -87,6 +87,9 @@ private Q_SLOTS:
     void typing();
     void dropdownShowsMatches();
     void dropdownAutoSuggestsFirstMatch();
+    void suggestedTailOfFirstItem_data();
+    void suggestedTailOfFirstItem();
+    void emptyFieldKeepsCancelledText();
     void setCompletedItemsHides_data();
     void setCompletedItemsHides();
     void setCompletedItemsKeepsHighlight();
@@ -287,6 +290,11 @@ void tst_ZelLineEdit::setCompletedTextMarked()
     f.edit->setText(QStringLiteral("he"));
     f.edit->setCompletedText(QStringLiteral("help"));
     QCOMPARE(f.edit->selectedText(), QStringLiteral("lp"));
+    // ... and in the dropdown mode that writes inline.
+    f.edit->setCompletionMode(ZelCompletion::CompletionDropdownAuto);
+    f.edit->setText(QStringLiteral("he"));
+    f.edit->setCompletedText(QStringLiteral("help"));
+    QCOMPARE(f.edit->selectedText(), QStringLiteral("lp"));
 }
 
 void tst_ZelLineEdit::setCompletedTextSameText()
@@ -299,12 +307,20 @@ void tst_ZelLineEdit::setCompletedTextSameText()
     QCOMPARE(f.edit->userText(), QStringLiteral("he")); // a completion is not the user's text
     f.edit->setModified(false);
     QSignalSpy edited(f.edit, &QLineEdit::textEdited);
+    QStringList order;
+    connect(f.edit, &QLineEdit::textEdited, this, [&order](const QString &t) {
+        order << QStringLiteral("edited:") + t;
+    });
+    connect(f.edit, &QLineEdit::textChanged, this, [&order](const QString &t) {
+        order << QStringLiteral("changed:") + t;
+    });
     f.edit->setCompletedText(QStringLiteral("hello"), true);
     // Accepting the suggestion: no longer dimmed, reported as edited.
     QVERIFY(!looksDimmed(f.edit));
     QCOMPARE(f.edit->text(), QStringLiteral("hello"));
     QCOMPARE(edited.count(), 1);
     QCOMPARE(edited.at(0).at(0).toString(), QStringLiteral("hello"));
+    QCOMPARE(order, (QStringList{QStringLiteral("edited:hello"), QStringLiteral("changed:hello")}));
     QCOMPARE(f.edit->userText(), QStringLiteral("hello"));
     QVERIFY(f.edit->isModified());
 }
@@ -435,6 +451,43 @@ void tst_ZelLineEdit::dropdownAutoSuggestsFirstMatch()
     QVERIFY(f.boxVisible());
 }
 
+void tst_ZelLineEdit::suggestedTailOfFirstItem_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<QString>("expectedSelection");
+
+    // The first item from where the typed text occurs in it; the whole item
+    // when it does not occur.
+    QTest::newRow("prefix") << "fo" << "foobar" << "obar";
+    QTest::newRow("inside") << "ob" << "obar" << "ar";
+    QTest::newRow("absent") << "zz" << "foobar" << "obar";
+}
+
+void tst_ZelLineEdit::suggestedTailOfFirstItem()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expectedText);
+    QFETCH(QString, expectedSelection);
+
+    Fixture f(ZelCompletion::CompletionDropdownAuto, {});
+    f.edit->setText(typed);
+    f.edit->setCompletedItems({QStringLiteral("foobar"), QStringLiteral("fox")}, true);
+    QCOMPARE(f.edit->text(), expectedText);
+    QCOMPARE(f.edit->selectedText(), expectedSelection);
+    QVERIFY(looksDimmed(f.edit));
+}
+
+void tst_ZelLineEdit::emptyFieldKeepsCancelledText()
+{
+    Fixture f(ZelCompletion::CompletionDropdown, {});
+    ZelCompletionBox *box = f.edit->completionBox();
+    box->setCancelledText(QStringLiteral("before"));
+    f.edit->setCompletedItems({QStringLiteral("one"), QStringLiteral("two")});
+    QVERIFY(f.boxVisible());
+    QCOMPARE(box->cancelledText(), QStringLiteral("before"));
+}
+
 void tst_ZelLineEdit::setCompletedItemsHides_data()
 {
     QTest::addColumn<QStringList>("items");
@@ -469,6 +522,19 @@ void tst_ZelLineEdit::setCompletedItemsKeepsHighlight()
     QCOMPARE(f.box()->items(), (QStringList{QStringLiteral("apex"), QStringLiteral("apricot"), QStringLiteral("ape")}));
     QCOMPARE(current.count(), 0);
     QCOMPARE(f.box()->cancelledText(), QStringLiteral("a")); // unchanged
+
+    // The entry moved to another row: still highlighted, still silent.
+    f.edit->setCompletedItems({QStringLiteral("apricot"), QStringLiteral("apex"), QStringLiteral("ape")});
+    QCOMPARE(f.box()->currentRow(), 0);
+    QCOMPARE(current.count(), 0);
+    QCOMPARE(f.edit->text(), QStringLiteral("apricot"));
+
+    // Signals blocked by someone else stay blocked.
+    f.box()->blockSignals(true);
+    f.edit->setCompletedItems({QStringLiteral("apex"), QStringLiteral("apricot")});
+    QVERIFY(f.box()->signalsBlocked());
+    f.box()->blockSignals(false);
+    QCOMPARE(f.box()->currentRow(), 1);
 
     f.edit->setCompletedItems({QStringLiteral("apex"), QStringLiteral("ape")});
     QCOMPARE(f.box()->currentRow(), -1);
@@ -556,6 +622,15 @@ void tst_ZelLineEdit::escapeInPopupRestoresTypedText()
     QVERIFY(!f.boxVisible());
     QCOMPARE(f.edit->text(), QStringLiteral("ap"));
     QVERIFY(!f.edit->isModified()); // the modified flag survives the restore
+
+    // Also when it is set (setText alone would clear it).
+    QTest::keyClick(f.edit, Qt::Key_R);
+    QTest::keyClick(f.edit, Qt::Key_Down);
+    QCOMPARE(f.edit->text(), QStringLiteral("apricot"));
+    QVERIFY(f.edit->isModified());
+    QTest::keyClick(f.edit, Qt::Key_Escape);
+    QCOMPARE(f.edit->text(), QStringLiteral("apr"));
+    QVERIFY(f.edit->isModified());
 }
 
 void tst_ZelLineEdit::escapeInPopupDropsSuggestedTail()

@@ -79,6 +79,7 @@ void tst_ZelLineEditBackspace::backspace()
     QFETCH(QString, expectedText);
     QFETCH(QString, expectedSelection);
     QFETCH(QStringList, rows);
+    const int dropdown = ZelCompletion::CompletionDropdown;
 
     if (setting != configuredValue()) {
         QSKIP("Row for the other value of the setting");
@@ -98,6 +99,8 @@ void tst_ZelLineEditBackspace::backspace()
     QTest::keyClick(edit, Qt::Key(key));
     QCOMPARE(edit->text(), expectedText);
     QCOMPARE(edit->selectedText(), expectedSelection);
+    // Switched off for this one key only; CompletionDropdown never writes inline.
+    QCOMPARE(edit->autoSuggest(), mode != dropdown);
     ZelCompletionBox *box = edit->completionBox(false);
     QCOMPARE(box && box->isVisible(), !rows.isEmpty());
     if (!rows.isEmpty()) {

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void refusedCharacter();
     void manualCompletionKey();
     void rotation();
+    void rotationMarksOnlyAfterASelection();
     void rotationWithCustomBinding();
     void rotationInDropdownAndWithoutObject();
     void substringCompletion();
@@ -544,9 +545,12 @@ void tst_ZelLineEditKeys::rotation()
     QCOMPARE(f.edit->text(), QStringLiteral("abc"));
     QCOMPARE(f.edit->selectedText(), QStringLiteral("bc"));
 
-    // The first step finds the shown text itself: nothing changes.
+    // The first step finds the shown text itself: nothing changes, the
+    // suggestion stays a suggestion.
     QTest::keyClick(f.edit, Qt::Key_Down, Qt::ControlModifier);
     QCOMPARE(f.edit->text(), QStringLiteral("abc"));
+    QCOMPARE(f.edit->selectedText(), QStringLiteral("bc"));
+    QVERIFY(looksDimmed(f.edit));
     QTest::keyClick(f.edit, Qt::Key_Down, Qt::ControlModifier);
     QCOMPARE(f.edit->text(), QStringLiteral("abd"));
     QVERIFY(looksDimmed(f.edit));
@@ -564,6 +568,28 @@ void tst_ZelLineEditKeys::rotation()
     QTest::keyClick(f.edit, Qt::Key_Up, Qt::ControlModifier);
     QCOMPARE(f.edit->text(), QStringLiteral("abd"));
     QCOMPARE(rotations.count(), 5);
+}
+
+void tst_ZelLineEditKeys::rotationMarksOnlyAfterASelection()
+{
+    const QStringList items{QStringLiteral("abc"), QStringLiteral("abcdef")};
+    Fixture f(ZelCompletion::CompletionAuto, items);
+    QTest::keyClick(f.edit, Qt::Key_A);
+    QCOMPARE(f.edit->text(), QStringLiteral("abc"));
+    QTest::keyClick(f.edit, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(f.edit, Qt::Key_Down, Qt::ControlModifier);
+    // Something was selected: the new part is selected.
+    QCOMPARE(f.edit->text(), QStringLiteral("abcdef"));
+    QCOMPARE(f.edit->selectedText(), QStringLiteral("def"));
+
+    f.edit->end(false);
+    QTest::keyClick(f.edit, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(f.edit->text(), QStringLiteral("abc"));
+    f.edit->setText(QStringLiteral("ab"));
+    QTest::keyClick(f.edit, Qt::Key_Down, Qt::ControlModifier);
+    // Nothing was selected: the text is replaced without a selection.
+    QCOMPARE(f.edit->text(), QStringLiteral("abcdef"));
+    QVERIFY(!f.edit->hasSelectedText());
 }
 
 void tst_ZelLineEditKeys::rotationWithCustomBinding()

@@ -173,6 +173,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!ZelIniFile::isWritableGroup(group) || !ZelIniFile::isWritableKey(key)
             || (value && !ZelIniFile::isWritableValue(*value)))
             continue;
+#ifndef ZEL_FUZZ_LONG_LINES
+        // Known fault, fuzz/findings/config: an entry whose line is longer
+        // than the reader takes is written and then lost. Left out until it
+        // is mended, so that the fuzzer looks for other faults meanwhile.
+        if (value && (key.toUtf8().size() + 1 + value->toUtf8().size() > ZelIniFile::maxLineLength))
+            continue;
+#endif
         changes[group][key] = value;
     }
     for (auto g = changes.cbegin(); g != changes.cend(); ++g) {

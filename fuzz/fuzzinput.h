@@ -31,7 +31,12 @@ inline QByteArray zelFuzzShow(const QString &s)
     if (s.isNull())
         return QByteArrayLiteral("<null>");
     QByteArray out = "\"";
+    qsizetype shown = 0;
     for (const QChar c : s) {
+        if (++shown > 120) {
+            out += "...(" + QByteArray::number(s.size()) + " code units)";
+            break;
+        }
         const char16_t u = c.unicode();
         if (u >= 0x20 && u < 0x7f && u != u'\\' && u != u'"') {
             out += char(u);

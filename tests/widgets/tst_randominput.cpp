@@ -127,6 +127,7 @@ private:
     int m_historyChecks = 0; // every item the completion object held in this run
     bool m_ignoreCase = false;
     int m_event = 0;
+    bool m_typed = false; // the latest event typed a character
     int m_restoreModeIn = 0; // events until a mode changed through the menu is set back
     bool m_trace = qEnvironmentVariableIsSet("ZEL_RANDOMINPUT_TRACE"); // every event and its outcome
     QStringList m_log;
@@ -225,6 +226,7 @@ void Runner::key(QKeyCombination combination, const QString &text)
 
 void Runner::typeChar(const QString &given)
 {
+    m_typed = true;
     QString ch = !given.isEmpty()  ? given
         : pick(30) == 0 ? emoji
                         : QString(itemAlphabet.at(pick(int(itemAlphabet.size()))));
@@ -408,6 +410,22 @@ void Runner::step()
     } else if (r < 96) {
         log(QStringLiteral("focus back"));
         (m_combo ? static_cast<QWidget *>(m_combo) : m_edit)->setFocus();
+    } else if (r < 97 && pick(10) == 0) {
+        // A new item set, as an application may install at any time.
+        QStringList items;
+        const int n = pick(30);
+        for (int i = 0; i < n; ++i) {
+            const QString item = randomItem();
+            if (!items.contains(item))
+                items.append(item);
+        }
+        log(QStringLiteral("new items %1").arg(items.join(QLatin1Char('|'))));
+        for (const QString &item : std::as_const(items))
+            m_everStored.insert(item);
+        if (m_history)
+            m_history->setHistoryItems(items, true);
+        else if (ZelCompletion *comp = m_edit->compObj())
+            comp->setItems(items);
     } else if (r < 97) {
         const QString t = randomItem();
         log(QStringLiteral("clipboard %1").arg(t));
@@ -513,6 +531,18 @@ void Runner::check()
         }
         if (!m_edit->isVisible())
             fail(QStringLiteral("popup shown for a hidden line edit"));
+        // Typing in a dropdown mode lists the matches of the typed text,
+        // which the popup keeps as its cancelled text.
+        const auto mode = m_edit->completionMode();
+        if (m_typed && (mode == ZelCompletion::CompletionDropdown || mode == ZelCompletion::CompletionDropdownAuto)) {
+            const Qt::CaseSensitivity cs = m_ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            for (const QString &row : rows) {
+                if (!row.startsWith(cancelled, cs)) {
+                    fail(QStringLiteral("typed %1: popup row %2 does not extend it").arg(cancelled, row));
+                    break;
+                }
+            }
+        }
     }
 
     // The history: within maxCount, no empty entries, no duplicates unless
@@ -550,6 +580,7 @@ QString Runner::run(int events)
         return QStringLiteral("set-up failed");
     for (m_event = 0; m_event < events && m_failure.isEmpty(); ++m_event) {
         m_textBefore = m_edit ? m_edit->text() : QString();
+        m_typed = false;
         step();
         check();
         if (m_trace) {

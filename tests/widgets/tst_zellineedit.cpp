@@ -354,6 +354,14 @@ void tst_ZelLineEdit::makeCompletionManualNeverWrites()
     QCOMPARE(f.edit->text(), QStringLiteral("ap"));
     QVERIFY(f.boxVisible());
     QCOMPARE(f.box()->items(), (QStringList{QStringLiteral("apple"), QStringLiteral("apricot")}));
+
+    // A unique match is not suggested either: the user's selection stays the user's.
+    f.edit->setText(QStringLiteral("ch"));
+    f.edit->selectAll();
+    f.edit->doCompletion(QStringLiteral("ch"));
+    QCOMPARE(f.edit->text(), QStringLiteral("ch"));
+    QCOMPARE(f.edit->selectedText(), QStringLiteral("ch"));
+    QVERIFY(!looksDimmed(f.edit));
 }
 
 void tst_ZelLineEdit::typing_data()
@@ -535,6 +543,10 @@ void tst_ZelLineEdit::setCompletedItemsKeepsHighlight()
     QVERIFY(f.box()->signalsBlocked());
     f.box()->blockSignals(false);
     QCOMPARE(f.box()->currentRow(), 1);
+
+    // The single match is compared with the typed text, not with the highlighted one.
+    f.edit->setCompletedItems({QStringLiteral("apricot")});
+    QVERIFY(f.boxVisible());
 
     f.edit->setCompletedItems({QStringLiteral("apex"), QStringLiteral("ape")});
     QCOMPARE(f.box()->currentRow(), -1);

@@ -96,7 +96,12 @@ void tst_ZelLineEditBackspace::backspace()
     edit->setCompletionMode(ZelCompletion::CompletionMode(mode));
 
     QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key(key));
+    if (key == Qt::Key_Delete) {
+        // A keyboard sends Delete with the DEL character as its text; QTest sends none.
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+    } else {
+        QTest::keyClick(edit, Qt::Key(key));
+    }
     QCOMPARE(edit->text(), expectedText);
     QCOMPARE(edit->selectedText(), expectedSelection);
     // Switched off for this one key only; CompletionDropdown never writes inline.

@@ -74,6 +74,11 @@ void press(QWidget *w, int combined)
 {
     const auto key = Qt::Key(combined & ~Qt::KeyboardModifierMask);
     const auto modifiers = Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask);
+    // A keyboard sends Delete with the DEL character as its text; QTest sends none.
+    if (key == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(QChar(0x7f)), modifiers);
+        return;
+    }
     QTest::keyClick(w, key, modifiers);
 }
 
@@ -108,6 +113,8 @@ private Q_SLOTS:
     void shiftLeftMakesUserSelection();
     void refusedCharacter_data();
     void refusedCharacter();
+    void nonPrintableKeyRunsNoCompletion_data();
+    void nonPrintableKeyRunsNoCompletion();
     void manualCompletionKey();
     void rotation();
     void rotationMarksOnlyAfterASelection();
@@ -503,6 +510,34 @@ void tst_ZelLineEditKeys::refusedCharacter()
     }
 }
 
+void tst_ZelLineEditKeys::nonPrintableKeyRunsNoCompletion_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("dialogRejected");
+
+    QTest::newRow("dropdown, escape") << int(ZelCompletion::CompletionDropdown) << int(Qt::Key_Escape) << true;
+    QTest::newRow("dropdown, return") << int(ZelCompletion::CompletionDropdown) << int(Qt::Key_Return) << false;
+    QTest::newRow("dropdown auto, return") << int(ZelCompletion::CompletionDropdownAuto) << int(Qt::Key_Return) << false;
+}
+
+void tst_ZelLineEditKeys::nonPrintableKeyRunsNoCompletion()
+{
+    QFETCH(int, mode);
+    QFETCH(int, key);
+    QFETCH(bool, dialogRejected);
+
+    Fixture f{ZelCompletion::CompletionMode(mode)};
+    f.edit->setText(QStringLiteral("ap")); // matches, but no popup yet
+    QSignalSpy completion(f.edit, &ZelLineEdit::completion);
+    QSignalSpy rejected(f.window.get(), &QDialog::rejected);
+    press(f.edit, key);
+    QCOMPARE(completion.count(), 0);
+    QVERIFY(!f.boxVisible());
+    QCOMPARE(f.edit->text(), QStringLiteral("ap"));
+    QCOMPARE(rejected.count(), dialogRejected ? 1 : 0);
+}
+
 void tst_ZelLineEditKeys::manualCompletionKey()
 {
     Fixture f(ZelCompletion::CompletionManual);
@@ -567,6 +602,13 @@ void tst_ZelLineEditKeys::rotation()
     f.edit->setHandleSignals(false);
     QTest::keyClick(f.edit, Qt::Key_Up, Qt::ControlModifier);
     QCOMPARE(f.edit->text(), QStringLiteral("abd"));
+    QCOMPARE(rotations.count(), 5);
+
+    // Only acted on when signals are not emitted.
+    f.edit->setHandleSignals(true);
+    f.edit->setEmitSignals(false);
+    QTest::keyClick(f.edit, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(f.edit->text(), QStringLiteral("abc"));
     QCOMPARE(rotations.count(), 5);
 }
 

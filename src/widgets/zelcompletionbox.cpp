@@ -45,7 +45,7 @@ bool isNavigationKey(int key)
 
 ZelCompletionBox::ZelCompletionBox(QWidget *parent)
     : QListWidget(parent)
-    , d(new ZelCompletionBoxPrivate(parent))
+    , d(new ZelCompletionBoxPrivate(this, parent))
 {
     setProperty("_q_xcb_wm_window_type", xcbComboWindowType);
     setAttribute(Qt::WA_ShowWithoutActivating);

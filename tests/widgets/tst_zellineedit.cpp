@@ -611,6 +611,10 @@ void tst_ZelLineEdit::tabOnSingleRowCompletes()
     auto *next = new QLineEdit(f.window.get());
     f.window->layout()->addWidget(next);
     next->show();
+    // On a real window system activation arrives asynchronously; without it
+    // the field has no focus to keep.
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QTRY_VERIFY(f.edit->hasFocus());
     f.edit->setEmitSignals(true);
     QSignalSpy completion(f.edit, &ZelLineEdit::completion);
     QTest::keyClicks(f.edit, QStringLiteral("bl"));
@@ -788,7 +792,8 @@ void tst_ZelLineEdit::urlDropFilterInstalled()
 void tst_ZelLineEdit::cursorHiddenWhileTyping()
 {
     Fixture f(ZelCompletion::CompletionNone, {});
-    QVERIFY(f.edit->hasFocus());
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QTRY_VERIFY(f.edit->hasFocus());
     QTest::keyClick(f.edit, Qt::Key_A);
     QCOMPARE(f.edit->cursor().shape(), Qt::BlankCursor);
     QTest::mouseMove(f.edit, f.edit->rect().center());

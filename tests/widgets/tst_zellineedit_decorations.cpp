@@ -50,9 +50,13 @@ struct Squeezer {
         edit.setReadOnly(true);
         edit.setSqueezedTextEnabled(true);
         edit.show();
+        // Let the window system settle the first geometry, so that a later
+        // resize is not undone by a late notice of this one.
+        exposed = QTest::qWaitForWindowExposed(&edit);
         edit.setText(text);
     }
     ZelLineEdit edit;
+    bool exposed = false;
 };
 }
 
@@ -242,20 +246,22 @@ void tst_ZelLineEditDecorations::squeezingSwitchedOnLater()
 void tst_ZelLineEditDecorations::resizeResqueezes()
 {
     Squeezer s(150, longText());
+    QVERIFY(s.exposed);
     const QString narrow = s.edit.text();
     // Switching squeezing off keeps the display, and a resize still
     // re-squeezes from the stored full text.
     s.edit.setSqueezedTextEnabled(false);
     QCOMPARE(s.edit.text(), narrow);
+    // A top-level resize reaches the widget asynchronously on a real window
+    // system.
     s.edit.setFixedWidth(300);
-    QCoreApplication::processEvents();
+    QTRY_VERIFY(s.edit.text().length() > narrow.length());
     const QString wide = s.edit.text();
     QVERIFY(wide.contains(ellipsis));
     QVERIFY(wide.length() > narrow.length());
     QCOMPARE(wide, squeezed(longText(), int(wide.indexOf(ellipsis))));
     s.edit.setFixedWidth(2000);
-    QCoreApplication::processEvents();
-    QCOMPARE(s.edit.text(), longText());
+    QTRY_COMPARE(s.edit.text(), longText());
     QVERIFY(s.edit.toolTip().isEmpty());
 }
 
@@ -268,6 +274,7 @@ void tst_ZelLineEditDecorations::textSetAfterSqueezingOff()
     s.edit.setText(QStringLiteral("new text"));
     QCOMPARE(s.edit.text(), QStringLiteral("new text"));
     s.edit.setFixedWidth(100);
+    QTRY_COMPARE(s.edit.width(), 100);
     QCoreApplication::processEvents();
     QCOMPARE(s.edit.text(), QStringLiteral("new text"));
     s.edit.setReadOnly(false);

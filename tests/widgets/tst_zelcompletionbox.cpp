@@ -162,6 +162,7 @@ private Q_SLOTS:
     void upwardGrowth();
     void showWithoutActivating();
     void followsField();
+    void showSendsPostedEvents();
 
     void setItems_data();
     void setItems();
@@ -307,8 +308,14 @@ void ZelCompletionBoxTest::geometryWithoutParent()
     box.setCurrentRow(0);
     QLineEdit other;
     other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
     QTest::keyClick(&other, Qt::Key_Down);
     QCOMPARE(box.currentRow(), 0);
+    // No application filter: a click elsewhere neither closes the box nor is swallowed.
+    EventRecorder recorder;
+    other.installEventFilter(&recorder);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    QVERIFY(recorder.sawType(QEvent::MouseButtonPress));
     QVERIFY(box.isVisible());
     box.hide();
 }
@@ -411,7 +418,9 @@ void ZelCompletionBoxTest::showWithoutActivating()
     QTRY_VERIFY(f.field->hasFocus());
     f.popup(numbered(QStringLiteral("item"), 3));
     QVERIFY(QTest::qWaitForWindowExposed(f.box));
-    QTest::qWait(100);
+    // The box must never take the focus window; give it the chance to. (Its
+    // isActiveWindow() follows the field's window, its transient parent.)
+    QVERIFY(!QTest::qWaitFor([&f] { return QGuiApplication::focusWindow() == f.box->windowHandle(); }, 200));
     // The field keeps the focus, so the box stays open and still gets the keys.
     QVERIFY(f.box->isVisible());
     QVERIFY(f.field->hasFocus());
@@ -431,6 +440,44 @@ void ZelCompletionBoxTest::followsField()
     f.field->setFixedWidth(200);
     QTRY_COMPARE(f.box->width(), 200);
     QVERIFY(f.box->isVisible());
+}
+
+void ZelCompletionBoxTest::showSendsPostedEvents()
+{
+    // Work posted before the show (layouts, geometry) is done before the window maps.
+    class Probe : public QObject
+    {
+    public:
+        QWidget *box = nullptr;
+        int delivered = 0;
+        bool boxVisible = true;
+
+    protected:
+        bool event(QEvent *e) override
+        {
+            if (e->type() != QEvent::User) {
+                return QObject::event(e);
+            }
+            ++delivered;
+            boxVisible = box->isVisible();
+            return true;
+        }
+    };
+
+    Fixture f;
+    QVERIFY(f.showWindow());
+    TestBox parentless(nullptr);
+    for (ZelCompletionBox *box : {static_cast<ZelCompletionBox *>(f.box), static_cast<ZelCompletionBox *>(&parentless)}) {
+        box->setItems(numbered(QStringLiteral("item"), 3));
+        Probe probe;
+        probe.box = box;
+        QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+        box->popup();
+        QVERIFY(box->isVisible());
+        QCOMPARE(probe.delivered, 1);
+        QVERIFY(!probe.boxVisible);
+        box->hide();
+    }
 }
 
 void ZelCompletionBoxTest::setItems_data()
@@ -891,6 +938,10 @@ void ZelCompletionBoxTest::filterOnlyWhileShown()
     QTest::keyClick(&other, Qt::Key_Down);
     QCOMPARE(f.box->currentRow(), -1);
     QVERIFY(f.box->isVisible());
+
+    // Keys that reach one of the field's ancestors in its window are taken.
+    QTest::keyClick(f.window.get(), Qt::Key_Down);
+    QCOMPARE(f.box->currentRow(), 0);
 }
 
 void ZelCompletionBoxTest::focusOut_data()
@@ -934,6 +985,19 @@ void ZelCompletionBoxTest::windowMoveHides()
     QMoveEvent event(QPoint(10, 10), QPoint(40, 40));
     QApplication::sendEvent(f.window.get(), &event);
     QVERIFY(!f.box->isVisible());
+
+    // A field that is a window of its own is followed rather than left.
+    QLineEdit topLevel;
+    auto *box = new ZelCompletionBox(&topLevel);
+    topLevel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&topLevel));
+    box->setItems(numbered(QStringLiteral("item"), 3));
+    box->popup();
+    QVERIFY(box->isVisible());
+    QMoveEvent topLevelMove(topLevel.pos() + QPoint(5, 5), topLevel.pos());
+    QApplication::sendEvent(&topLevel, &topLevelMove);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->size(), box->sizeHint());
 }
 
 void ZelCompletionBoxTest::clickOutside_data()
@@ -1008,18 +1072,23 @@ void ZelCompletionBoxTest::clickOnItem()
     f.popup(numbered(QStringLiteral("item"), 3));
 
     QStringList order;
+    const auto shown = [&f] {
+        return f.box->isVisible() ? QStringLiteral(" shown") : QString();
+    };
     connect(f.box, &QListWidget::currentTextChanged, f.box, [&](const QString &t) {
-        order << QStringLiteral("current:") + t;
+        order << QStringLiteral("current:") + t + shown();
     });
     connect(f.box, &ZelCompletionBox::textActivated, f.box, [&](const QString &t) {
-        order << QStringLiteral("activated:") + t + (f.box->isVisible() ? QStringLiteral(" shown") : QString());
+        order << QStringLiteral("activated:") + t + shown();
     });
 
     const QRect rect = f.box->visualItemRect(f.box->item(2));
     QTest::mouseClick(f.box->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QVERIFY(!f.box->isVisible());
-    // Pressing made the row current; the click reports it once more, then activates it.
-    QCOMPARE(order, (QStringList{QStringLiteral("current:item2"), QStringLiteral("current:item2"), QStringLiteral("activated:item2")}));
+    // Pressing made the row current; the click hides the box, reports the row
+    // once more, then activates it.
+    QCOMPARE(order,
+             (QStringList{QStringLiteral("current:item2 shown"), QStringLiteral("current:item2"), QStringLiteral("activated:item2")}));
 
     // A click in the box's own scroll bar keeps it open.
     f.popup(numbered(QStringLiteral("item"), 40));

@@ -518,7 +518,6 @@ void Harness::checkSubstring(const QString &text)
 void Harness::run(ZelFuzzReader &in)
 {
     int ops = 0;
-    bool hugeItemAdded = false;
     while (!in.atEnd() && ops++ < 200) {
         const uint8_t op = in.byte();
         switch (op % 21) {
@@ -626,14 +625,9 @@ void Harness::run(ZelFuzzReader &in)
             QString piece = makeText(in, 3);
             if (piece.isEmpty())
                 piece = QStringLiteral("a");
-            // Rarely very long (once per input at most): every later
-            // operation pays for it.
-            const uint8_t b = in.byte();
-            qsizetype length = 8 + b % 64;
-            if (b == 0xff && !hugeItemAdded) {
-                length = 100000;
-                hugeItemAdded = true;
-            }
+            // Deep trees; the very deep one is built once per process (see
+            // LLVMFuzzerInitialize), as it would slow every later operation.
+            const qsizetype length = 8 + in.byte() % 64;
             const QString item = piece.repeated(1 + length / piece.size());
             const uint32_t w = makeWeight(in);
             c.addItem(item, w);
@@ -663,10 +657,42 @@ void Harness::run(ZelFuzzReader &in)
     }
     checkItems();
 }
+
+// Items far longer than any stack: every operation must cope (the walks
+// are iterative).
+void checkDeepItems()
+{
+    ZelCompletion c;
+    const QString deep = QStringLiteral("ab").repeated(100000);
+    c.addItem(deep);
+    c.addItem(deep.left(150000) + QLatin1Char('x'), 3);
+    for (int mode = ZelCompletion::CompletionNone; mode <= ZelCompletion::CompletionDropdownAuto; ++mode) {
+        c.setCompletionMode(ZelCompletion::CompletionMode(mode));
+        for (const bool ic : {false, true}) {
+            c.setIgnoreCase(ic);
+            const QString result = c.makeCompletion(ic ? QStringLiteral("aB") : QStringLiteral("a"));
+            if (mode == ZelCompletion::CompletionNone)
+                continue;
+            const bool prefixMode = mode == ZelCompletion::CompletionAuto || mode == ZelCompletion::CompletionShortAuto;
+            const bool dropdown = mode >= ZelCompletion::CompletionDropdown;
+            ZEL_FUZZ_CHECK(!(prefixMode || dropdown) || (prefixMode && ic ? result.isEmpty() : result.size() >= 150000),
+                           "deep completion in mode %d is %lld code units", mode, (long long)result.size());
+            ZEL_FUZZ_CHECK(c.allMatches().size() == 2, "deep allMatches");
+            c.nextMatch();
+            c.previousMatch();
+        }
+    }
+    c.setOrder(ZelCompletion::Weighted);
+    ZEL_FUZZ_CHECK(c.items().size() == 2 && c.substringCompletion(QStringLiteral("bx")).size() == 1, "deep items");
+    c.setItems(c.items());
+    c.removeItem(deep);
+    ZEL_FUZZ_CHECK(c.items().size() == 1, "deep removal");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    checkDeepItems();
     return 0;
 }
 

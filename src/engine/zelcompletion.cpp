@@ -95,6 +95,8 @@ ZelCompletionPrivate::ZelCompletionPrivate(ZelCompletion *parent)
     , beep(true)
     , ignoreCase(false)
     , shouldAutoSuggest(true)
+    , matchesValid(false)
+    , matchesIgnoreCase(false)
 {
 }
 
@@ -117,8 +119,17 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
 void ZelCompletionPrivate::resetMatches()
 {
     matches.clear();
+    matchesValid = false;
     rotationIndex = 0;
     previousText.clear();
+}
+
+void ZelCompletionPrivate::searchIntoMatches(const QString &text)
+{
+    ZelCompTree::searchAll(treeRoot.get(), text, ignoreCase, matches, hasMultipleMatches);
+    matchesValid = true;
+    matchesIgnoreCase = ignoreCase;
+    matchesText = text;
 }
 
 QString ZelCompletionPrivate::completePrefix(const QString &text)
@@ -209,6 +220,7 @@ void ZelCompletion::setOrder(CompOrder order)
     Q_D(ZelCompletion);
     d->order = order;
     d->matches.reset(order);
+    d->matchesValid = false;
 }
 
 ZelCompletion::CompOrder ZelCompletion::order() const
@@ -292,10 +304,17 @@ QStringList ZelCompletion::allMatches()
 QStringList ZelCompletion::allMatches(const QString &text)
 {
     Q_D(ZelCompletion);
-    ZelCompletionMatchesWrapper matches(d->sorterFunction, d->order);
-    bool dummy = false;
-    ZelCompTree::searchAll(d->treeRoot.get(), text, d->ignoreCase, matches, dummy);
-    QStringList list = matches.list();
+    QStringList list;
+    if (d->matchesHold(text)) {
+        // The dropdown modes ask right after makeCompletion() searched the
+        // same text: skip the second search.
+        list = d->matches.list();
+    } else {
+        ZelCompletionMatchesWrapper matches(d->sorterFunction, d->order);
+        bool dummy = false;
+        ZelCompTree::searchAll(d->treeRoot.get(), text, d->ignoreCase, matches, dummy);
+        list = matches.list();
+    }
     postProcessMatches(&list);
     return list;
 }
@@ -360,13 +379,14 @@ QString ZelCompletion::makeCompletion(const QString &string)
     }
 
     d->matches.clear();
+    d->matchesValid = false;
     d->hasMultipleMatches = false;
     d->rotationIndex = 0;
     d->lastMatch = d->currentMatch;
 
     if (d->completionMode == CompletionManual && string == d->previousText) {
         // Asked twice for the same text: hand out all matches instead.
-        ZelCompTree::searchAll(d->treeRoot.get(), string, d->ignoreCase, d->matches, d->hasMultipleMatches);
+        d->searchIntoMatches(string);
         QStringList l = d->matches.list();
         postProcessMatches(&l);
         Q_EMIT matches(l);
@@ -375,7 +395,7 @@ QString ZelCompletion::makeCompletion(const QString &string)
 
     QString completion;
     if (d->completionMode == CompletionDropdown || d->completionMode == CompletionDropdownAuto) {
-        ZelCompTree::searchAll(d->treeRoot.get(), string, d->ignoreCase, d->matches, d->hasMultipleMatches);
+        d->searchIntoMatches(string);
         if (!d->matches.isEmpty()) {
             completion = d->matches.first();
         }
@@ -405,7 +425,7 @@ QString ZelCompletion::previousMatch()
     d->lastMatch = d->currentMatch;
 
     if (d->matches.isEmpty()) {
-        ZelCompTree::searchAll(d->treeRoot.get(), d->previousText, d->ignoreCase, d->matches, d->hasMultipleMatches);
+        d->searchIntoMatches(d->previousText);
         if (!d->matches.isEmpty()) {
             completion = d->matches.last();
         }
@@ -439,7 +459,7 @@ QString ZelCompletion::nextMatch()
     d->lastMatch = d->currentMatch;
 
     if (d->matches.isEmpty()) {
-        ZelCompTree::searchAll(d->treeRoot.get(), d->previousText, d->ignoreCase, d->matches, d->hasMultipleMatches);
+        d->searchIntoMatches(d->previousText);
         if (!d->matches.isEmpty()) {
             completion = d->matches.first();
         }
@@ -510,6 +530,7 @@ void ZelCompletion::addItem(const QString &item, unsigned int weight)
     if (item.isEmpty()) {
         return;
     }
+    d->matchesValid = false;
     const quint32 increment = (d->order == Weighted && weight > 1) ? weight : 1;
     d->treeRoot->addString(item, d->order == Sorted, increment, &d->insertPath);
 }

@@ -94,6 +94,18 @@ public:
     QString completePrefix(const QString &text);
     /** Drops the latest search: accumulator, rotation and previous text. */
     void resetMatches();
+    /** Searches @p text into the (empty) accumulator and remembers what it holds. */
+    void searchIntoMatches(const QString &text);
+    /**
+     * True when the accumulator holds exactly what a fresh search for @p text
+     * would give now, so allMatches() can hand out its list. Sorted order is
+     * left out: its list runs through the sorter on every read.
+     */
+    bool matchesHold(const QString &text) const
+    {
+        return matchesValid && order != ZelCompletion::Sorted && matches.order() == order
+            && matchesIgnoreCase == ignoreCase && matchesText == text;
+    }
 
     static void defaultSorter(QStringList &list);
 
@@ -113,6 +125,11 @@ public:
     bool beep : 1;
     bool ignoreCase : 1;
     bool shouldAutoSuggest : 1;
+    // Set by searchIntoMatches(); cleared when the accumulator is emptied or
+    // the items change (addItem() with a weight keeps the accumulator).
+    bool matchesValid : 1;
+    bool matchesIgnoreCase : 1;
+    QString matchesText;
     // Speeds up filling from sorted lists; cleared whenever nodes go away.
     ZelCompTreePath insertPath;
 

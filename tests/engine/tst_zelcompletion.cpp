@@ -432,6 +432,79 @@ private Q_SLOTS:
         QCOMPARE(c.items(), (QStringList{S("b"), S("a"), S("c"), S("d")}));
     }
 
+    // allMatches() may reuse the search makeCompletion() just made; whatever
+    // changed since must give the list a fresh search gives.
+    void allMatchesAfterDropdownSearch_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("order");
+        const int ins = int(ZelCompletion::Insertion);
+        const int w = int(ZelCompletion::Weighted);
+        for (const char *change : {"none", "add1", "add2", "insert", "remove", "clear", "setItems", "ignoreCase",
+                                   "orderSorted", "orderInsertion", "otherText", "manualRepeat", "nextMatch"}) {
+            QTest::newRow(qPrintable(QString::fromLatin1(change) + QStringLiteral(", insertion"))) << S(change) << ins;
+            QTest::newRow(qPrintable(QString::fromLatin1(change) + QStringLiteral(", weighted"))) << S(change) << w;
+        }
+    }
+    void allMatchesAfterDropdownSearch()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, order);
+        const QStringList items{S("abd:1"), S("ABc:4"), S("abc:4"), S("abz:2"), S("xyz:9")};
+        MarkingCompletion c;
+        c.setOrder(ZelCompletion::CompOrder(order));
+        c.setItems(items);
+        c.setCompletionMode(ZelCompletion::CompletionDropdown);
+        QString text = S("ab");
+        QVERIFY(!c.makeCompletion(text).isEmpty());
+        if (change == S("add1")) {
+            c.addItem(S("abe"));
+        } else if (change == S("add2")) {
+            c.addItem(S("aba"), 7);
+        } else if (change == S("insert")) {
+            c.insertItems({S("abd:9")});
+        } else if (change == S("remove")) {
+            c.removeItem(S("abz"));
+        } else if (change == S("clear")) {
+            c.clear();
+        } else if (change == S("setItems")) {
+            c.setItems({S("abq")});
+        } else if (change == S("ignoreCase")) {
+            c.setIgnoreCase(true);
+        } else if (change == S("orderSorted")) {
+            c.setOrder(ZelCompletion::Sorted);
+            c.setSorterFunction([](QStringList &l) {
+                std::sort(l.rbegin(), l.rend());
+            });
+        } else if (change == S("orderInsertion")) {
+            c.setOrder(ZelCompletion::Insertion);
+        } else if (change == S("otherText")) {
+            text = S("a");
+        } else if (change == S("manualRepeat")) {
+            c.setCompletionMode(ZelCompletion::CompletionManual);
+            c.makeCompletion(S("ab"));
+        } else if (change == S("nextMatch")) {
+            c.nextMatch();
+        }
+
+        // The same state built from scratch, which has never searched.
+        MarkingCompletion fresh;
+        fresh.setOrder(c.order());
+        fresh.setIgnoreCase(c.ignoreCase());
+        if (change == S("orderSorted")) {
+            fresh.setSorterFunction([](QStringList &l) {
+                std::sort(l.rbegin(), l.rend());
+            });
+        }
+        fresh.setItems(c.items());
+        const QStringList expected = fresh.allMatches(text);
+        const QStringList now = c.allMatches(text);
+        QCOMPARE(now, expected);
+        // Twice: the hook works on a copy, never on the kept matches.
+        QCOMPARE(c.allMatches(text), now);
+        QCOMPARE(now.last(), S("<list>"));
+    }
+
     void itemOperationsResetState_data()
     {
         QTest::addColumn<QString>("operation");

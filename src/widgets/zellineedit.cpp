@@ -70,6 +70,7 @@ void ZelLineEditPrivate::init()
     squeezedTextEnabled = false;
     completionInProgress = false;
     tripleClickPending = false;
+    palettePending = false;
 
     if (!backspaceCompletesRead) {
         const ZelSharedConfig::Ptr config = ZelSharedConfig::openConfig(QString(), ZelSharedConfig::FullConfig,
@@ -545,18 +546,29 @@ void ZelLineEdit::setUserSelection(bool userSelection)
         d->commitUserText(text());
     }
 
-    QPalette p = palette();
+    d->userSelection = userSelection;
+    if (d->paletteBatch > 0) {
+        d->palettePending = true;
+        return;
+    }
+    d->applySelectionPalette();
+}
+
+void ZelLineEditPrivate::applySelectionPalette()
+{
+    // Only Highlight and HighlightedText are written, from colours that do
+    // not depend on them, so the result depends on the last state alone.
+    QPalette p = q->palette();
     if (userSelection) {
-        p.setBrush(QPalette::Highlight, QBrush(d->selectionHighlightColor));
-        p.setBrush(QPalette::HighlightedText, QBrush(d->selectionHighlightedTextColor));
+        p.setBrush(QPalette::Highlight, QBrush(selectionHighlightColor));
+        p.setBrush(QPalette::HighlightedText, QBrush(selectionHighlightedTextColor));
     } else {
         // A suggested tail reads as dimmed text on the normal background,
         // not as a selection.
         p.setBrush(QPalette::HighlightedText, QBrush(p.color(QPalette::Disabled, QPalette::Text)));
         p.setBrush(QPalette::Highlight, QBrush(p.color(QPalette::Active, QPalette::Base)));
     }
-    d->userSelection = userSelection;
-    setPalette(p);
+    q->setPalette(p);
 }
 
 void ZelLineEdit::doCompletion(const QString &text)
@@ -653,10 +665,21 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
         QListWidgetItem *currentItem = box->currentItem();
         const QString currentSelection = currentItem ? currentItem->text() : QString();
         box->setItems(items);
-        const QList<QListWidgetItem *> found = box->findItems(currentSelection, Qt::MatchExactly);
-        if (!found.isEmpty()) {
+        // The first row findItems(currentSelection, Qt::MatchExactly) would
+        // give, compared the same way, without listing every hit: the box
+        // may hold tens of thousands of rows.
+        QListWidgetItem *found = nullptr;
+        const QVariant wanted(currentSelection);
+        for (int row = 0, rows = box->count(); row < rows; ++row) {
+            QListWidgetItem *candidate = box->item(row);
+            if (wanted == candidate->data(Qt::DisplayRole)) {
+                found = candidate;
+                break;
+            }
+        }
+        if (found) {
             const bool wasBlocked = box->blockSignals(true);
-            box->setCurrentItem(found.first());
+            box->setCurrentItem(found);
             box->blockSignals(wasBlocked);
         } else {
             box->setCurrentRow(-1);
@@ -875,6 +898,10 @@ bool ZelLineEdit::event(QEvent *ev)
 
 void ZelLineEdit::keyPressEvent(QKeyEvent *e)
 {
+    // Nothing is painted while a key is handled: set the selection colours
+    // once, for the state the key leaves.
+    const ZelLineEditPaletteBatch paletteBatch(d.get());
+
     // 1. The user's standard editing shortcuts come before everything else.
     if (d->handleStandardShortcut(e)) {
         return;

@@ -25,6 +25,9 @@ public:
 
     void init();
 
+    // Sets the selection colours of the current userSelection state.
+    void applySelectionPalette();
+
     // The line edit's text changed: remember it as the user's unless a
     // completion is writing it.
     void trackUserText(const QString &text);
@@ -71,10 +74,43 @@ public:
     bool squeezedTextEnabled : 1;
     bool completionInProgress : 1;
     bool tripleClickPending : 1;
+    // A key's handling flips the selection colours back and forth several
+    // times; while paletteBatch is above 0 only the state is kept and the
+    // colours of the last state are set once at the end.
+    bool palettePending : 1;
+    int paletteBatch = 0;
 
     // Read once per process, by the first line edit.
     static bool backspaceCompletes;
     static bool backspaceCompletesRead;
+};
+
+/**
+ * Holds back the selection colours for as long as it lives, then sets those
+ * of the last state once (unless the line edit is gone by then).
+ */
+class ZelLineEditPaletteBatch
+{
+public:
+    explicit ZelLineEditPaletteBatch(ZelLineEditPrivate *d)
+        : m_edit(d->q)
+        , m_d(d)
+    {
+        ++m_d->paletteBatch;
+    }
+    ~ZelLineEditPaletteBatch()
+    {
+        if (m_edit && --m_d->paletteBatch == 0 && m_d->palettePending) {
+            m_d->palettePending = false;
+            m_d->applySelectionPalette();
+        }
+    }
+    ZelLineEditPaletteBatch(const ZelLineEditPaletteBatch &) = delete;
+    ZelLineEditPaletteBatch &operator=(const ZelLineEditPaletteBatch &) = delete;
+
+private:
+    QPointer<ZelLineEdit> m_edit;
+    ZelLineEditPrivate *const m_d;
 };
 
 #endif // ZELLINEEDIT_P_H

@@ -537,6 +537,11 @@ void tst_ZelLineEdit::setCompletedItemsKeepsHighlight()
     QCOMPARE(current.count(), 0);
     QCOMPARE(f.edit->text(), QStringLiteral("apricot"));
 
+    // Of two equal rows the first one is taken.
+    f.edit->setCompletedItems({QStringLiteral("apex"), QStringLiteral("apricot"), QStringLiteral("apricot")});
+    QCOMPARE(f.box()->currentRow(), 1);
+    QCOMPARE(current.count(), 0);
+
     // Signals blocked by someone else stay blocked.
     f.box()->blockSignals(true);
     f.edit->setCompletedItems({QStringLiteral("apex"), QStringLiteral("apricot")});

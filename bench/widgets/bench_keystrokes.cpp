@@ -263,7 +263,10 @@ std::unique_ptr<Subject> lineEditSubject(ZelCompletion::CompletionMode mode, Zel
         ZelCompletionBox *box = edit->completionBox(false);
         return box && box->isVisible() ? box->count() : 0;
     };
-    subject->reset = [edit]() {
+    subject->reset = [edit, completion, mode]() {
+        // The widgets share one object, and the last one set up would leave
+        // its mode on it for all: each types with its own.
+        completion->setCompletionMode(mode);
         if (ZelCompletionBox *box = edit->completionBox(false)) {
             box->hide();
         }

@@ -123,7 +123,11 @@ void ZelIniFile::feed(const QByteArray &raw, bool tooLong, QString &group, bool 
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder.decode(raw);
         if (!decoder.hasError()) {
-            if (first && text.startsWith(QChar(0xFEFF)))
+            // U+FEFF opening a line is a byte order mark, not content, on
+            // every line (the decoder drops one, this the rest): a line must
+            // read the same when a rewrite moves it to the top of the file.
+            Q_UNUSED(first)
+            while (text.startsWith(QChar(0xFEFF)))
                 text.remove(0, 1);
             const QStringView t = QStringView(text).trimmed();
             if (t.isEmpty() || isCommentStart(t.front())) {

@@ -18,51 +18,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "lineeditfixture.h"
+
 #include <memory>
 
 namespace
 {
-const QStringList fruit{QStringLiteral("apple"), QStringLiteral("apricot"), QStringLiteral("banana"),
-                        QStringLiteral("blueberry"), QStringLiteral("cherry")};
-
-struct Fixture {
-    explicit Fixture(ZelCompletion::CompletionMode mode = ZelCompletion::CompletionDropdown,
-                     const QStringList &items = fruit, bool withObject = true)
-    {
-        window = std::make_unique<QDialog>();
-        auto *layout = new QVBoxLayout(window.get());
-        edit = new ZelLineEdit(window.get());
-        layout->addWidget(edit);
-        window->resize(300, 60);
-        window->show();
-        window->activateWindow();
-        edit->setFocus();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        if (withObject) {
-            edit->completionObject()->setItems(items);
-        }
-        edit->setCompletionMode(mode);
-    }
-
-    ZelCompletionBox *box() const
-    {
-        return edit->completionBox(false);
-    }
-    bool boxVisible() const
-    {
-        return box() && box()->isVisible();
-    }
-
-    std::unique_ptr<QDialog> window;
-    ZelLineEdit *edit = nullptr;
-};
-
-bool looksDimmed(const ZelLineEdit *edit)
-{
-    const QPalette p = edit->palette();
-    return p.color(QPalette::Active, QPalette::Highlight) == p.color(QPalette::Active, QPalette::Base)
-        && p.color(QPalette::Active, QPalette::HighlightedText) == p.color(QPalette::Disabled, QPalette::Text);
-}
+using Fixture = LineEditFixture<QDialog>;
 
 bool isXcb()
 {

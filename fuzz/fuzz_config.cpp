@@ -160,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Changes: existing or new groups and keys, new values or removals.
     ZelFuzzReader ch(reinterpret_cast<const uint8_t *>(changeBytes.constData()), size_t(changeBytes.size()));
     Changes changes;
+    ZelIniGroups tooLong;
     ZelIniGroups expected = plain.groups;
     const QStringList groupNames = sortedKeys(plain.groups);
     while (!ch.atEnd()) {
@@ -173,13 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!ZelIniFile::isWritableGroup(group) || !ZelIniFile::isWritableKey(key)
             || (value && !ZelIniFile::isWritableValue(*value)))
             continue;
-#ifndef ZEL_FUZZ_LONG_LINES
-        // Known fault, fuzz/findings/config: an entry whose line is longer
-        // than the reader takes is written and then lost. Left out until it
-        // is mended, so that the fuzzer looks for other faults meanwhile.
-        if (value && (key.toUtf8().size() + 1 + value->toUtf8().size() > ZelIniFile::maxLineLength))
+        // A line longer than the reader takes would be lost: ZelIniFile's
+        // callers must not write one, and writeEntry must refuse it.
+        if (value && (key.toUtf8().size() + 1 + value->toUtf8().size() > ZelIniFile::maxLineLength)) {
+            tooLong[group][key] = *value;
             continue;
-#endif
+        }
         changes[group][key] = value;
     }
     for (auto g = changes.cbegin(); g != changes.cend(); ++g) {
@@ -229,6 +229,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 else
                     group.deleteEntry(e.key());
             }
+        }
+        for (auto g = tooLong.cbegin(); g != tooLong.cend(); ++g) {
+            ZelConfigGroup group(config, g.key());
+            for (auto e = g.value().cbegin(); e != g.value().cend(); ++e)
+                ZEL_FUZZ_CHECK(!group.writeEntry(e.key(), e.value()),
+                               "writeEntry took [%s] %s = %s, a line too long to read back",
+                               zelFuzzShow(g.key()).constData(), zelFuzzShow(e.key()).constData(),
+                               zelFuzzShow(e.value()).constData());
         }
         ZEL_FUZZ_CHECK(config->sync(), "sync() failed");
         config->reparseConfiguration();

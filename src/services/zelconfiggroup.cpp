@@ -174,6 +174,11 @@ bool ZelConfigGroup::writeEntry(const QString &key, const QVariant &value)
     const std::optional<QString> text = toText(value);
     if (!text || !ZelIniFile::isWritableValue(*text))
         return false;
+    // The reader skips longer lines: such an entry (or its group's header)
+    // would be written and then lost.
+    if (key.toUtf8().size() + 1 + text->toUtf8().size() > ZelIniFile::maxLineLength
+        || d->name.toUtf8().size() + 2 > ZelIniFile::maxLineLength)
+        return false;
     if (d->config->d->lookup(d->name, key) == text)
         return true; // unchanged; keeps the file untouched
     d->config->d->pending[d->name].insert(key, *text);

@@ -20,9 +20,11 @@ zel_install_packages() {
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What every build of the library needs.
+# What every build of the library needs. libqt6opengl6-dev is only a
+# recommendation of qt6-base-dev, but Qt's Designer package needs it, and the
+# Designer plugin is part of every build.
 ZEL_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
-    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev libvulkan-dev)
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev libvulkan-dev libqt6opengl6-dev)
 
 zel_jobs() {
     nproc 2>/dev/null || echo 2

@@ -217,12 +217,14 @@ bool ZelLineEditPrivate::handleStandardShortcut(QKeyEvent *e)
     if (ZelStandardShortcut::undo().contains(key)) {
         if (!q->isReadOnly()) {
             q->undo();
+            q->setUserSelection(true);
         }
         return true;
     }
     if (ZelStandardShortcut::redo().contains(key)) {
         if (!q->isReadOnly()) {
             q->redo();
+            q->setUserSelection(true);
         }
         return true;
     }
@@ -794,6 +796,14 @@ QMenu *ZelLineEdit::createStandardContextMenu()
         // separator, Select All. Clear goes after Delete.
         const QList<QAction *> actionList = popup->actions();
         if (actionList.count() >= 8 && actionList.at(7)) {
+            // Undo and redo bring back a selection without reporting a
+            // selection change; what they restore is the user's text, not a
+            // suggestion.
+            for (int i = 0; i < 2; ++i) {
+                connect(actionList.at(i), &QAction::triggered, this, [this]() {
+                    setUserSelection(true);
+                });
+            }
             auto *clearAllAction = new QAction(QIcon::fromTheme(QStringLiteral("edit-clear")),
                                                tr("C&lear", "@action:inmenu"), this);
             clearAllAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine));

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void tailKeys_data();
     void tailKeys();
     void shiftLeftMakesUserSelection();
+    void undoRestoresTailAsUserSelection_data();
+    void undoRestoresTailAsUserSelection();
     void refusedCharacter_data();
     void refusedCharacter();
     void nonPrintableKeyRunsNoCompletion_data();
@@ -425,6 +428,51 @@ void tst_ZelLineEditKeys::tailKeys()
         QCOMPARE(f.edit->text(), QStringLiteral("hello"));
         QVERIFY(f.edit->hasSelectedText());
     }
+}
+
+void tst_ZelLineEditKeys::undoRestoresTailAsUserSelection_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("auto, key") << int(ZelCompletion::CompletionAuto) << false;
+    QTest::newRow("auto, menu") << int(ZelCompletion::CompletionAuto) << true;
+    QTest::newRow("dropdown auto, key") << int(ZelCompletion::CompletionDropdownAuto) << false;
+    QTest::newRow("dropdown auto, menu") << int(ZelCompletion::CompletionDropdownAuto) << true;
+}
+
+// Undo brings back a deleted tail together with its selection, without a
+// selection change: what returns is ordinary text the user may edit, not a
+// suggestion (which would stay dimmed and be committed as typed later).
+void tst_ZelLineEditKeys::undoRestoresTailAsUserSelection()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, fromMenu);
+    Fixture f{ZelCompletion::CompletionMode(mode), {QStringLiteral("hello"), QStringLiteral("world")}};
+    QTest::keyClicks(f.edit, QStringLiteral("he"));
+    press(f.edit, Qt::Key_Delete);
+    QCOMPARE(f.edit->text(), QStringLiteral("he"));
+
+    auto undoOrRedo = [&](bool undo) {
+        if (fromMenu) {
+            std::unique_ptr<QMenu> menu(f.edit->createStandardContextMenu());
+            menu->actions().at(undo ? 0 : 1)->trigger();
+        } else {
+            QTest::keyClick(f.edit, Qt::Key_Z, undo ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        }
+    };
+    undoOrRedo(true);
+    QCOMPARE(f.edit->text(), QStringLiteral("hello"));
+    QCOMPARE(f.edit->selectedText(), QStringLiteral("llo"));
+    QVERIFY(!looksDimmed(f.edit));
+    QCOMPARE(f.edit->userText(), QStringLiteral("hello"));
+
+    undoOrRedo(false);
+    QCOMPARE(f.edit->text(), QStringLiteral("he"));
+    undoOrRedo(true);
+    QVERIFY(!looksDimmed(f.edit));
+    // Typing over the restored selection replaces it like any selection.
+    QTest::keyClicks(f.edit, QStringLiteral("x"));
+    QCOMPARE(f.edit->text(), QStringLiteral("hex"));
 }
 
 void tst_ZelLineEditKeys::shiftLeftMakesUserSelection()

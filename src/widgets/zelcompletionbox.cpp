@@ -10,8 +10,11 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
 
 namespace
 {
@@ -36,12 +39,75 @@ void removeRowsFrom(QAbstractItemModel *model, int first)
     }
 }
 
+// Styles whose item rows are drawn by the common item code, which the
+// delegate's quick path reproduces. Subclasses and proxies may draw rows
+// their own way, so they are not matched by inheritance.
+bool drawsCommonItemRows(const QStyle *style)
+{
+    const char *name = style->metaObject()->className();
+    return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0;
+}
+
 bool isNavigationKey(int key)
 {
     // Escape to PageDown: the first 24 special key codes.
     return key >= Qt::Key_Escape && key <= Qt::Key_PageDown;
 }
 } // namespace
+
+void ZelCompletionBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+
+    constexpr QStyleOptionViewItem::ViewItemFeatures extras =
+        QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    const bool plain = !opt.text.isEmpty() && !(opt.features & extras)
+        && !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+        && opt.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter) && drawsCommonItemRows(style)
+        && !opt.text.contains(QLatin1Char('\n')) && !opt.text.contains(QChar::LineSeparator);
+    if (!plain) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+
+    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(textMargin, 0, -textMargin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(opt.text, opt.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(textRect.width());
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    // A text that needs eliding goes the general way.
+    if (layout.lineCount() != 1 || line.naturalTextWidth() > textRect.width()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) {
+        group = QPalette::Inactive;
+    }
+    painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                   : QPalette::Text));
+    const int height = int(line.height());
+    const QRect layoutRect = QStyle::alignedRect(opt.direction, opt.displayAlignment,
+                                                 QSize(textRect.width(), height), textRect);
+    layout.draw(painter, QPointF(textRect.x(), layoutRect.y()));
+    painter->restore();
+}
 
 ZelCompletionBox::ZelCompletionBox(QWidget *parent)
     : QListWidget(parent)
@@ -57,6 +123,7 @@ ZelCompletionBox::ZelCompletionBox(QWidget *parent)
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
     }
 
+    setItemDelegate(new ZelCompletionBoxDelegate(this));
     setUniformItemSizes(true);
     setLineWidth(1);
     setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -6,9 +6,22 @@
 #define ZELCOMPLETIONBOX_P_H
 
 #include <QString>
+#include <QStyledItemDelegate>
 
 class QWidget;
 class ZelCompletionBox;
+
+// Paints plain text rows of the built-in styles with one text layout per row
+// instead of the several that the style's general item code builds (the rows
+// are repainted on every keystroke); every other row goes to the style. The
+// pixels are the same either way.
+class ZelCompletionBoxDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
 
 class ZelCompletionBoxPrivate
 {

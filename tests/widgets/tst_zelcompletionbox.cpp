@@ -15,6 +15,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -163,6 +167,9 @@ private Q_SLOTS:
     void showWithoutActivating();
     void followsField();
     void showSendsPostedEvents();
+
+    void rowsPaintLikeStyleRows_data();
+    void rowsPaintLikeStyleRows();
 
     void setItems_data();
     void setItems();
@@ -477,6 +484,107 @@ void ZelCompletionBoxTest::showSendsPostedEvents()
         QCOMPARE(probe.delivered, 1);
         QVERIFY(!probe.boxVisible);
         box->hide();
+    }
+}
+
+void ZelCompletionBoxTest::rowsPaintLikeStyleRows_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("styleSheet");
+
+    const QStringList words{QStringLiteral("apple"), QStringLiteral("applesauce"), QStringLiteral("Ärger über Öl"),
+                            QStringLiteral("  two  spaces"), QStringLiteral("tab\there"), QStringLiteral("W")};
+    const QStringList mixed{QStringLiteral("\u05e9\u05dc\u05d5\u05dd abc"), QStringLiteral("abc \u0645\u0631\u062d\u0628\u0627"),
+                            QStringLiteral("\u65e5\u672c\u8a9e"), QStringLiteral("\U0001F600 smile")};
+    QFont big = QApplication::font();
+    big.setPointSizeF(17.3);
+    QFont italic = QApplication::font();
+    italic.setItalic(true);
+    italic.setBold(true);
+    QFont pixel = QApplication::font();
+    pixel.setPixelSize(13);
+    const int ltr = Qt::LeftToRight;
+    const int rtl = Qt::RightToLeft;
+
+    for (const QString &style : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
+        const QByteArray s = style.toLatin1();
+        const QString none;
+        QTest::newRow(s + ", words") << style << QApplication::font() << words << 300 << ltr << true << none;
+        QTest::newRow(s + ", large font") << style << big << words << 300 << ltr << true << none;
+        QTest::newRow(s + ", bold italic") << style << italic << words << 300 << ltr << true << none;
+        QTest::newRow(s + ", pixel size") << style << pixel << words << 300 << ltr << true << none;
+        QTest::newRow(s + ", narrow, elided") << style << QApplication::font() << words << 70 << ltr << true << none;
+        QTest::newRow(s + ", right to left") << style << QApplication::font() << words << 300 << rtl << true << none;
+        QTest::newRow(s + ", mixed scripts") << style << QApplication::font() << mixed << 300 << ltr << true << none;
+        QTest::newRow(s + ", mixed scripts, right to left") << style << big << mixed << 300 << rtl << true << none;
+        QTest::newRow(s + ", disabled") << style << QApplication::font() << words << 300 << ltr << false << none;
+        QTest::newRow(s + ", style sheet") << style << QApplication::font() << words << 300 << ltr << true
+                                           << QStringLiteral("QListView::item { padding-left: 12px; color: navy; }");
+    }
+}
+
+// The box paints its plain rows itself for speed; they must come out as the
+// style would have painted them.
+void ZelCompletionBoxTest::rowsPaintLikeStyleRows()
+{
+    QFETCH(QString, style);
+    QFETCH(QFont, font);
+    QFETCH(QStringList, items);
+    QFETCH(int, width);
+    QFETCH(int, direction);
+    QFETCH(bool, enabled);
+    QFETCH(QString, styleSheet);
+
+    std::unique_ptr<QStyle> theStyle(QStyleFactory::create(style));
+    QVERIFY(theStyle);
+    ZelCompletionBox box;
+    box.setStyle(theStyle.get());
+    box.setStyleSheet(styleSheet);
+    box.setFont(font);
+    box.setLayoutDirection(Qt::LayoutDirection(direction));
+    box.setEnabled(enabled);
+    // Colour groups told apart (the box is painted inactive here).
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Inactive, QPalette::Text, QColor(0, 110, 0));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(150, 0, 150));
+    box.setPalette(palette);
+    box.setItems(items);
+    // A row with its own colours and font, and one with an icon (painted by the style).
+    box.item(1)->setForeground(Qt::darkRed);
+    QFont rowFont = font;
+    rowFont.setUnderline(true);
+    box.item(2)->setFont(rowFont);
+    QPixmap icon(8, 8);
+    icon.fill(Qt::blue);
+    box.addItem(new QListWidgetItem(QIcon(icon), QStringLiteral("with icon")));
+    box.resize(width, 200);
+    box.setCurrentRow(0);
+
+    // The first paint lays the rows out and settles the scroll bar.
+    box.grab();
+    const QRect rows = box.viewport()->geometry();
+    const QImage own = box.grab(rows).toImage();
+    box.setItemDelegate(new QStyledItemDelegate(&box));
+    const QImage styled = box.grab(rows).toImage();
+    if (own != styled) {
+        QRect differ;
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x) {
+                if (own.pixel(x, y) != styled.pixel(x, y)) {
+                    differ |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        qWarning() << "pixels differ in" << differ;
+        const QString dir = QDir::tempPath();
+        own.save(dir + QStringLiteral("/zel-rows-own.png"));
+        styled.save(dir + QStringLiteral("/zel-rows-style.png"));
+        QFAIL(qPrintable(QStringLiteral("rows differ; images in %1").arg(dir)));
     }
 }
 

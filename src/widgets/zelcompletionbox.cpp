@@ -82,6 +82,8 @@ void ZelCompletionBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
     QTextLayout layout(opt.text, opt.font);
     layout.setTextOption(textOption);
+    // Keeps the glyphs of the layout for draw(), which would shape again.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(textRect.width());

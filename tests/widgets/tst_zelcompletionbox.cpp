@@ -170,6 +170,7 @@ private Q_SLOTS:
 
     void rowsPaintLikeStyleRows_data();
     void rowsPaintLikeStyleRows();
+    void rowsAtTheElidingLimit();
 
     void setItems_data();
     void setItems();
@@ -585,6 +586,29 @@ void ZelCompletionBoxTest::rowsPaintLikeStyleRows()
         own.save(dir + QStringLiteral("/zel-rows-own.png"));
         styled.save(dir + QStringLiteral("/zel-rows-style.png"));
         QFAIL(qPrintable(QStringLiteral("rows differ; images in %1").arg(dir)));
+    }
+}
+
+// Where a row starts to need eliding, both ways must agree to the pixel.
+void ZelCompletionBoxTest::rowsAtTheElidingLimit()
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QVERIFY(fusion);
+    ZelCompletionBox box;
+    box.setStyle(fusion.get());
+    box.setItems({QStringLiteral("applesauce"), QStringLiteral("WWWWWW"), QStringLiteral("ill-fitting"),
+                  QStringLiteral("x")});
+    QAbstractItemDelegate *own = box.itemDelegate();
+    auto *styled = new QStyledItemDelegate(&box);
+    for (int width = 30; width <= 110; ++width) {
+        box.resize(width, 120);
+        box.setItemDelegate(own);
+        box.grab();
+        const QRect rows = box.viewport()->geometry();
+        const QImage ownImage = box.grab(rows).toImage();
+        box.setItemDelegate(styled);
+        const QImage styledImage = box.grab(rows).toImage();
+        QVERIFY2(ownImage == styledImage, qPrintable(QStringLiteral("rows differ at width %1").arg(width)));
     }
 }
 

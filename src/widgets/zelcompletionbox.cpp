@@ -67,7 +67,9 @@ void ZelCompletionBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
     const bool plain = !opt.text.isEmpty() && !(opt.features & extras)
         && !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
-        && opt.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter) && drawsCommonItemRows(style)
+        && opt.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter)
+        // The style moves the text of the other placements even without a decoration.
+        && opt.decorationPosition == QStyleOptionViewItem::Left && drawsCommonItemRows(style)
         && !opt.text.contains(QLatin1Char('\n')) && !opt.text.contains(QChar::LineSeparator);
     if (!plain) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -89,8 +91,9 @@ void ZelCompletionBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     line.setLineWidth(textRect.width());
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    // A text that needs eliding goes the general way.
-    if (layout.lineCount() != 1 || line.naturalTextWidth() > textRect.width()) {
+    // A text that needs eliding, or that a forced break ends early, goes the
+    // general way (one createLine() always gives one line, so count the text).
+    if (line.textLength() != opt.text.size() || line.naturalTextWidth() > textRect.width()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }

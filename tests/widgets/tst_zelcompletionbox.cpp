@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +91,22 @@ public:
     using ZelCompletionBox::calculateGeometry;
     using ZelCompletionBox::globalPositionHint;
     using ZelCompletionBox::ZelCompletionBox;
+};
+
+// A box whose rows place their decoration elsewhere than beside the text, as a
+// subclass may ask for.
+class PositionedBox : public ZelCompletionBox
+{
+public:
+    using ZelCompletionBox::ZelCompletionBox;
+    QStyleOptionViewItem::Position decorationPosition = QStyleOptionViewItem::Left;
+
+protected:
+    void initViewItemOption(QStyleOptionViewItem *option) const override
+    {
+        ZelCompletionBox::initViewItemOption(option);
+        option->decorationPosition = decorationPosition;
+    }
 };
 
 // A top-level window with a focusable button, a scroll bar and a label that
@@ -497,6 +514,7 @@ void ZelCompletionBoxTest::rowsPaintLikeStyleRows_data()
     QTest::addColumn<int>("direction");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("styleSheet");
+    QTest::addColumn<int>("decorationPosition");
 
     const QStringList words{QStringLiteral("apple"), QStringLiteral("applesauce"), QStringLiteral("Ärger über Öl"),
                             QStringLiteral("  two  spaces"), QStringLiteral("tab\there"), QStringLiteral("W")};
@@ -511,21 +529,25 @@ void ZelCompletionBoxTest::rowsPaintLikeStyleRows_data()
     pixel.setPixelSize(13);
     const int ltr = Qt::LeftToRight;
     const int rtl = Qt::RightToLeft;
+    const int left = QStyleOptionViewItem::Left;
 
     for (const QString &style : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
         const QByteArray s = style.toLatin1();
         const QString none;
-        QTest::newRow(s + ", words") << style << QApplication::font() << words << 300 << ltr << true << none;
-        QTest::newRow(s + ", large font") << style << big << words << 300 << ltr << true << none;
-        QTest::newRow(s + ", bold italic") << style << italic << words << 300 << ltr << true << none;
-        QTest::newRow(s + ", pixel size") << style << pixel << words << 300 << ltr << true << none;
-        QTest::newRow(s + ", narrow, elided") << style << QApplication::font() << words << 70 << ltr << true << none;
-        QTest::newRow(s + ", right to left") << style << QApplication::font() << words << 300 << rtl << true << none;
-        QTest::newRow(s + ", mixed scripts") << style << QApplication::font() << mixed << 300 << ltr << true << none;
-        QTest::newRow(s + ", mixed scripts, right to left") << style << big << mixed << 300 << rtl << true << none;
-        QTest::newRow(s + ", disabled") << style << QApplication::font() << words << 300 << ltr << false << none;
+        QTest::newRow(s + ", words") << style << QApplication::font() << words << 300 << ltr << true << none << left;
+        QTest::newRow(s + ", large font") << style << big << words << 300 << ltr << true << none << left;
+        QTest::newRow(s + ", bold italic") << style << italic << words << 300 << ltr << true << none << left;
+        QTest::newRow(s + ", pixel size") << style << pixel << words << 300 << ltr << true << none << left;
+        QTest::newRow(s + ", narrow, elided") << style << QApplication::font() << words << 70 << ltr << true << none << left;
+        QTest::newRow(s + ", right to left") << style << QApplication::font() << words << 300 << rtl << true << none << left;
+        QTest::newRow(s + ", mixed scripts") << style << QApplication::font() << mixed << 300 << ltr << true << none << left;
+        QTest::newRow(s + ", mixed scripts, right to left") << style << big << mixed << 300 << rtl << true << none << left;
+        QTest::newRow(s + ", disabled") << style << QApplication::font() << words << 300 << ltr << false << none << left;
         QTest::newRow(s + ", style sheet") << style << QApplication::font() << words << 300 << ltr << true
-                                           << QStringLiteral("QListView::item { padding-left: 12px; color: navy; }");
+                                           << QStringLiteral("QListView::item { padding-left: 12px; color: navy; }") << left;
+        // The style puts the text of such a row at the top, icon or not.
+        QTest::newRow(s + ", decoration below") << style << QApplication::font() << words << 300 << ltr << true << none
+                                                << int(QStyleOptionViewItem::Bottom);
     }
 }
 
@@ -540,10 +562,12 @@ void ZelCompletionBoxTest::rowsPaintLikeStyleRows()
     QFETCH(int, direction);
     QFETCH(bool, enabled);
     QFETCH(QString, styleSheet);
+    QFETCH(int, decorationPosition);
 
     std::unique_ptr<QStyle> theStyle(QStyleFactory::create(style));
     QVERIFY(theStyle);
-    ZelCompletionBox box;
+    PositionedBox box;
+    box.decorationPosition = QStyleOptionViewItem::Position(decorationPosition);
     box.setStyle(theStyle.get());
     box.setStyleSheet(styleSheet);
     box.setFont(font);

@@ -214,15 +214,16 @@ bool ZelLineEditPrivate::handleStandardShortcut(QKeyEvent *e)
         }
         return true;
     }
+    // With nothing to undo or redo, a shown suggestion stays a suggestion.
     if (ZelStandardShortcut::undo().contains(key)) {
-        if (!q->isReadOnly()) {
+        if (!q->isReadOnly() && q->isUndoAvailable()) {
             q->undo();
             q->setUserSelection(true);
         }
         return true;
     }
     if (ZelStandardShortcut::redo().contains(key)) {
-        if (!q->isReadOnly()) {
+        if (!q->isReadOnly() && q->isRedoAvailable()) {
             q->redo();
             q->setUserSelection(true);
         }

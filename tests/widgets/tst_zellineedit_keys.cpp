@@ -76,6 +76,8 @@ private Q_SLOTS:
     void shiftLeftMakesUserSelection();
     void undoRestoresTailAsUserSelection_data();
     void undoRestoresTailAsUserSelection();
+    void nothingToUndoKeepsSuggestion_data();
+    void nothingToUndoKeepsSuggestion();
     void refusedCharacter_data();
     void refusedCharacter();
     void nonPrintableKeyRunsNoCompletion_data();
@@ -473,6 +475,37 @@ void tst_ZelLineEditKeys::undoRestoresTailAsUserSelection()
     // Typing over the restored selection replaces it like any selection.
     QTest::keyClicks(f.edit, QStringLiteral("x"));
     QCOMPARE(f.edit->text(), QStringLiteral("hex"));
+}
+
+void tst_ZelLineEditKeys::nothingToUndoKeepsSuggestion_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("key");
+    const int undo = (Qt::ControlModifier | Qt::Key_Z).toCombined();
+    const int redo = (Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z).toCombined();
+    QTest::newRow("auto, undo") << int(ZelCompletion::CompletionAuto) << undo;
+    QTest::newRow("auto, redo") << int(ZelCompletion::CompletionAuto) << redo;
+    QTest::newRow("dropdown auto, undo") << int(ZelCompletion::CompletionDropdownAuto) << undo;
+    QTest::newRow("dropdown auto, redo") << int(ZelCompletion::CompletionDropdownAuto) << redo;
+}
+
+// Writing a suggestion leaves nothing to undo; the keys then change nothing,
+// and the suggestion is neither taken as typed nor shown as a selection.
+void tst_ZelLineEditKeys::nothingToUndoKeepsSuggestion()
+{
+    QFETCH(int, mode);
+    QFETCH(int, key);
+    Fixture f{ZelCompletion::CompletionMode(mode), {QStringLiteral("hello"), QStringLiteral("world")}};
+    QTest::keyClicks(f.edit, QStringLiteral("he"));
+    QCOMPARE(f.edit->selectedText(), QStringLiteral("llo"));
+    QVERIFY(looksDimmed(f.edit));
+    QSignalSpy edited(f.edit, &QLineEdit::textEdited);
+    press(f.edit, key);
+    QCOMPARE(f.edit->text(), QStringLiteral("hello"));
+    QCOMPARE(f.edit->selectedText(), QStringLiteral("llo"));
+    QVERIFY(looksDimmed(f.edit));
+    QCOMPARE(f.edit->userText(), QStringLiteral("he"));
+    QCOMPARE(edited.count(), 0);
 }
 
 void tst_ZelLineEditKeys::shiftLeftMakesUserSelection()

@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include "lineeditfixture.h"
 
@@ -142,14 +141,8 @@ void tst_ZelLineEdit::modeSetBeforeCompletionObject()
     // The usual set-up: the mode first, then the object that the line edit
     // creates. The object must complete in that mode, so "a" gets the common
     // prefix of "apple" and "apricot", not the first whole item.
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *edit = new ZelLineEdit(&window);
-    layout->addWidget(edit);
-    window.show();
-    edit->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    edit->setCompletionMode(ZelCompletion::CompletionShortAuto);
+    const LineEditFixture<QWidget> f{ZelCompletion::CompletionShortAuto, {}, false};
+    ZelLineEdit *edit = f.edit;
     edit->completionObject()->setItems(fruit);
     QTest::keyClick(edit, Qt::Key_A);
     QCOMPARE(edit->text(), QStringLiteral("ap"));

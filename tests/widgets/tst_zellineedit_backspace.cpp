@@ -14,9 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
-#include <memory>
+#include "lineeditfixture.h"
 
 namespace
 {
@@ -85,15 +84,8 @@ void tst_ZelLineEditBackspace::backspace()
         QSKIP("Row for the other value of the setting");
     }
 
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *edit = new ZelLineEdit(&window);
-    layout->addWidget(edit);
-    window.show();
-    edit->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    edit->completionObject()->setItems({QStringLiteral("help"), QStringLiteral("hello")});
-    edit->setCompletionMode(ZelCompletion::CompletionMode(mode));
+    const LineEditFixture<QWidget> f{ZelCompletion::CompletionMode(mode), {QStringLiteral("help"), QStringLiteral("hello")}};
+    ZelLineEdit *edit = f.edit;
 
     QTest::keyClicks(edit, typed);
     if (key == Qt::Key_Delete) {
@@ -106,10 +98,9 @@ void tst_ZelLineEditBackspace::backspace()
     QCOMPARE(edit->selectedText(), expectedSelection);
     // Switched off for this one key only; CompletionDropdown never writes inline.
     QCOMPARE(edit->autoSuggest(), mode != dropdown);
-    ZelCompletionBox *box = edit->completionBox(false);
-    QCOMPARE(box && box->isVisible(), !rows.isEmpty());
+    QCOMPARE(f.boxVisible(), !rows.isEmpty());
     if (!rows.isEmpty()) {
-        QCOMPARE(box->items(), rows);
+        QCOMPARE(f.box()->items(), rows);
     }
 }
 

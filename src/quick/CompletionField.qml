@@ -30,6 +30,10 @@ TextField {
     // The user clicked a row of the popup; the field holds its text.
     signal activated(string text)
 
+    // A suggested tail reads as dimmed text rather than as a selection.
+    selectionColor: d.suggesting ? palette.base : palette.highlight
+    selectedTextColor: d.suggesting ? palette.disabled.text : palette.highlightedText
+
     // Closes the popup and keeps the text as it stands.
     function closePopup() {
         popup.close();
@@ -288,13 +292,27 @@ TextField {
 
     Popup {
         id: popup
-        y: field.height
+        // Opened above the field when the rows do not fit below it but do
+        // fit (or fit better) above; decided at each opening.
+        property bool upward: false
+        property real room: 0
+
         width: field.width
         padding: 1
+        y: upward ? -height : field.height
+        height: Math.min(implicitHeight, room)
         // The field keeps the keyboard focus; it handles the list's keys.
         focus: false
         closePolicy: Popup.CloseOnPressOutsideParent
         onClosed: d.highlighted = -1
+        onAboutToShow: {
+            const win = field.Window.window;
+            const top = field.mapToItem(null, 0, 0).y;
+            const below = win ? win.height - top - field.height : implicitHeight;
+            const above = win ? top : 0;
+            upward = implicitHeight > below && above > below;
+            room = Math.max(0, upward ? above : below);
+        }
 
         contentItem: ListView {
             id: list

@@ -20,6 +20,14 @@ Item {
         text: "elsewhere"
     }
 
+    // No room below: the list opens above.
+    CompletionField {
+        id: bottomField
+        y: root.height - height
+        width: 300
+        completion.items: ["apple", "apricot", "ape"]
+    }
+
     SignalSpy {
         id: acceptedSpy
         target: field
@@ -220,6 +228,31 @@ Item {
             type("ap");
             elsewhere.forceActiveFocus();
             compare(field.popupVisible, false);
+        }
+
+        function test_placement_data() {
+            return [
+                { tag: "below", field: field, above: false },
+                { tag: "above", field: bottomField, above: true },
+            ];
+        }
+
+        function test_placement(data) {
+            data.field.forceActiveFocus();
+            data.field.clear();
+            type("ap");
+            verify(data.field.popupVisible);
+            const rows = findChild(data.field, "completionList");
+            const top = rows.mapToItem(root, 0, 0).y;
+            const bottom = top + rows.height;
+            if (data.above) {
+                verify(bottom <= data.field.y, "the list ends above the field");
+            } else {
+                verify(top >= data.field.y + data.field.height, "the list starts below the field");
+                compare(rows.count, 3);
+            }
+            verify(rows.height >= 3 * rows.itemAtIndex(0).height - 1, "all three rows are shown");
+            data.field.closePopup();
         }
 
         function test_sharedCompletionObject() {

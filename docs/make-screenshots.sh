@@ -18,4 +18,10 @@ for shot in none:compl manual:compl auto:compl shortauto:xylo dropdown:compl dro
     env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$config" "$demo" --items "$words" \
         --mode "$mode" --prefix "$prefix" --screenshot "$root/docs/images/mode-$mode.png" >/dev/null
 done
+# The QML example, over its own word list.
+quick=${1:-$root/build/release}/bin/zelcompletion-quick-example
+if [ -x "$quick" ]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QUICK_CONTROLS_STYLE=Basic "$quick" --prefix ap \
+        --screenshot "$root/docs/images/quick-field.png" >/dev/null
+fi
 echo "$root/docs/images"

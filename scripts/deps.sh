@@ -26,6 +26,14 @@ zel_install_packages() {
 ZEL_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev libvulkan-dev libqt6opengl6-dev)
 
+# The QML module (src/quick), its tests and its example: Qt Quick's development
+# files and tools (qt_add_qml_module runs qmltyperegistrar and qmlcachegen) and
+# the QML modules that the field, the tests and the example import.
+ZEL_QUICK_PACKAGES=(qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtqml
+    qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
+    qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-controls
+    qml6-module-qtquick-layouts qml6-module-qttest)
+
 zel_jobs() {
     nproc 2>/dev/null || echo 2
 }

@@ -39,7 +39,10 @@ ApplicationWindow {
             onAccepted: chosen.text = "Chosen: " + text
         }
 
-        CheckBox {
+        // A switch rather than a check box: the check box's indicator is an
+        // image, whose texture Qt's software renderer never frees, which the
+        // leak checker of the sanitizer build then reports.
+        Switch {
             id: ignoreCaseBox
             text: "Ignore case"
         }

@@ -51,6 +51,7 @@ TextField {
         // The edit in progress came from Backspace or Delete: it lists the
         // matches but suggests no tail, or the letter could not be erased.
         property bool erasing: false
+        property bool edited: false
 
         function setOwnText(t, selectFrom) {
             busy = true;
@@ -151,6 +152,20 @@ TextField {
     onTextEdited: {
         if (!d.busy)
             d.complete();
+        // TextInput reports the edit's textChanged after textEdited, when the
+        // completion has already rewritten the text.
+        d.edited = true;
+    }
+
+    // Text set from outside counts as typed, so that the matches follow it;
+    // only the user's own edits open the popup.
+    onTextChanged: {
+        if (d.edited) {
+            d.edited = false;
+        } else if (!d.busy) {
+            d.suggesting = false;
+            d.typed = text;
+        }
     }
 
     // A tail that stops being selected (End, a click, a selection of the

@@ -224,6 +224,16 @@ Item {
             compare(activatedSpy.signalArguments[0][0], "apricot");
         }
 
+        function test_textSetFromOutside() {
+            field.text = "ban";
+            compare(field.typedText, "ban");
+            compare(field.matches.count, 1);
+            compare(state(), "ban||closed", "only the user's edits open the popup");
+            field.clear();
+            compare(field.typedText, "");
+            compare(field.matches.count, 0);
+        }
+
         function test_focusLossCloses() {
             type("ap");
             elsewhere.forceActiveFocus();

@@ -26,6 +26,11 @@ zel_install_packages() {
 ZEL_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev libvulkan-dev libqt6opengl6-dev)
 
+# What the Python module and its tests need (scripts/python-test): Debian's
+# PyQt6 with the .sip files of its modules, SIP and PyQt-builder, pytest-qt.
+ZEL_PYTHON_PACKAGES=(python3 python3-dev python3-venv python3-pyqt6 pyqt6-dev sip-tools python3-pyqtbuild
+    python3-pytest python3-pytestqt)
+
 zel_jobs() {
     nproc 2>/dev/null || echo 2
 }

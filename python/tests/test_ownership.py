@@ -116,6 +116,24 @@ def test_ownership_handed_to_the_widget():
     assert wrapper() is None or sip.isdeleted(wrapper())
 
 
+def test_ownership_taken_back_from_the_widget():
+    parent = QWidget()
+    edit = ZelLineEdit(parent)
+    completion = ZelCompletion()
+    log = []
+    watch(completion, log, "completion")
+    edit.setCompletionObject(completion)
+    edit.setAutoDeleteCompletionObject(True)
+    edit.setAutoDeleteCompletionObject(False)
+    sip.delete(parent)
+    # Python's again: the widget left it alone.
+    assert log == []
+    assert completion.isEmpty()
+    del completion, edit
+    collect()
+    assert log == ["completion"]
+
+
 def test_owned_object_replaced():
     edit = ZelLineEdit()
     owned = edit.completionObject()

@@ -40,6 +40,18 @@ const int menuTypeId = qRegisterMetaType<QMenu *>("QMenu*");
 const QLatin1String completionAction("lineedit_text_completion");
 const QLatin1String ellipsis("...");
 
+// Names the first key that the line edit acts on after a menu entry's
+// text, as menus show shortcuts. Qt's own entries name Qt's default keys
+// (or, where the platform hides keys in context menus, none); the user may
+// have bound others, or none at all.
+void showKeyInMenuEntry(QAction *action, const QList<QKeySequence> &keys)
+{
+    QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+    if (!keys.isEmpty() && !keys.constFirst().isEmpty())
+        text += QLatin1Char('\t') + keys.constFirst().toString(QKeySequence::NativeText);
+    action->setText(text);
+}
+
 bool isAutoSuggestMode(ZelCompletion::CompletionMode mode)
 {
     return mode == ZelCompletion::CompletionAuto || mode == ZelCompletion::CompletionShortAuto
@@ -791,6 +803,21 @@ void ZelLineEdit::setText(const QString &text)
 QMenu *ZelLineEdit::createStandardContextMenu()
 {
     QMenu *popup = QLineEdit::createStandardContextMenu();
+    for (QAction *action : popup->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-undo"))
+            showKeyInMenuEntry(action, ZelStandardShortcut::undo());
+        else if (name == QLatin1String("edit-redo"))
+            showKeyInMenuEntry(action, ZelStandardShortcut::redo());
+        else if (name == QLatin1String("edit-cut"))
+            showKeyInMenuEntry(action, ZelStandardShortcut::cut());
+        else if (name == QLatin1String("edit-copy"))
+            showKeyInMenuEntry(action, ZelStandardShortcut::copy());
+        else if (name == QLatin1String("edit-paste"))
+            showKeyInMenuEntry(action, ZelStandardShortcut::paste());
+        else if (name == QLatin1String("select-all"))
+            showKeyInMenuEntry(action, QKeySequence::keyBindings(QKeySequence::SelectAll));
+    }
 
     if (!isReadOnly()) {
         // Qt's menu: Undo, Redo, separator, Cut, Copy, Paste, Delete,
@@ -808,6 +835,7 @@ QMenu *ZelLineEdit::createStandardContextMenu()
             auto *clearAllAction = new QAction(QIcon::fromTheme(QStringLiteral("edit-clear")),
                                                tr("C&lear", "@action:inmenu"), this);
             clearAllAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine));
+            clearAllAction->setShortcutVisibleInContextMenu(true);
             connect(clearAllAction, &QAction::triggered, this, &QLineEdit::clear);
             if (text().isEmpty()) {
                 clearAllAction->setEnabled(false);

@@ -803,20 +803,38 @@ void ZelLineEdit::setText(const QString &text)
 QMenu *ZelLineEdit::createStandardContextMenu()
 {
     QMenu *popup = QLineEdit::createStandardContextMenu();
-    for (QAction *action : popup->actions()) {
-        const QString name = action->objectName();
-        if (name == QLatin1String("edit-undo"))
-            showKeyInMenuEntry(action, ZelStandardShortcut::undo());
-        else if (name == QLatin1String("edit-redo"))
-            showKeyInMenuEntry(action, ZelStandardShortcut::redo());
-        else if (name == QLatin1String("edit-cut"))
-            showKeyInMenuEntry(action, ZelStandardShortcut::cut());
-        else if (name == QLatin1String("edit-copy"))
-            showKeyInMenuEntry(action, ZelStandardShortcut::copy());
-        else if (name == QLatin1String("edit-paste"))
-            showKeyInMenuEntry(action, ZelStandardShortcut::paste());
-        else if (name == QLatin1String("select-all"))
-            showKeyInMenuEntry(action, QKeySequence::keyBindings(QKeySequence::SelectAll));
+    {
+        // Qt's entries, by name where Qt names them, else by their place:
+        // Undo, Redo, -, Cut, Copy, Paste, Delete, -, Select All (read-only:
+        // Copy, -, Select All).
+        const QList<QAction *> qtEntries = popup->actions();
+        const bool editable = !isReadOnly();
+        const bool laidOutAsKnown = editable
+            ? qtEntries.size() >= 9 && qtEntries.at(2)->isSeparator() && qtEntries.at(7)->isSeparator()
+            : qtEntries.size() >= 3 && qtEntries.at(1)->isSeparator();
+        auto entry = [&](const char *name, int editableIndex, int readOnlyIndex) -> QAction * {
+            for (QAction *action : qtEntries) {
+                if (action->objectName() == QLatin1String(name))
+                    return action;
+            }
+            const int index = editable ? editableIndex : readOnlyIndex;
+            return laidOutAsKnown && index >= 0 ? qtEntries.at(index) : nullptr;
+        };
+        const struct {
+            QAction *action;
+            QList<QKeySequence> keys;
+        } keyedEntries[] = {
+            {entry("edit-undo", 0, -1), ZelStandardShortcut::undo()},
+            {entry("edit-redo", 1, -1), ZelStandardShortcut::redo()},
+            {entry("edit-cut", 3, -1), ZelStandardShortcut::cut()},
+            {entry("edit-copy", 4, 0), ZelStandardShortcut::copy()},
+            {entry("edit-paste", 5, -1), ZelStandardShortcut::paste()},
+            {entry("select-all", 8, 2), QKeySequence::keyBindings(QKeySequence::SelectAll)},
+        };
+        for (const auto &keyed : keyedEntries) {
+            if (keyed.action)
+                showKeyInMenuEntry(keyed.action, keyed.keys);
+        }
     }
 
     if (!isReadOnly()) {

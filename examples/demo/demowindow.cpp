@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QSet>
 #include <QUrl>
@@ -116,6 +117,8 @@ QWidget *DemoWindow::createWordGroup()
     // Return counts a known word as used (in Weighted order, used words come
     // first) and adds any other text as a new word, which says so below.
     connect(m_wordField, &ZelLineEdit::returnKeyPressed, this, &DemoWindow::takeReturnedText);
+    // The field's menu names the keys that the field acts on.
+    connect(m_wordField, &ZelLineEdit::aboutToShowContextMenu, this, &DemoWindow::showKeysInMenu);
     form->addRow(tr("&Word:"), m_wordField);
 
     auto *controls = new QHBoxLayout;
@@ -331,6 +334,37 @@ void DemoWindow::showCompletionTime(const QString &text, qint64 nanoseconds)
 {
     m_latest = tr("latest completion of \u201c%1\u201d: %2 ms").arg(text, QLocale().toString(nanoseconds / 1e6, 'f', 3));
     updateStatus();
+}
+
+// Qt's entries name Qt's default keys (or none, where the platform hides
+// keys in context menus); the field acts on the keys the user has bound.
+void DemoWindow::showKeysInMenu(QMenu *menu)
+{
+    const struct {
+        const char *text;
+        QList<QKeySequence> keys;
+    } entries[] = {
+        {"&Undo", ZelStandardShortcut::undo()},
+        {"&Redo", ZelStandardShortcut::redo()},
+        {"Cu&t", ZelStandardShortcut::cut()},
+        {"&Copy", ZelStandardShortcut::copy()},
+        {"&Paste", ZelStandardShortcut::paste()},
+        {"Select All", QKeySequence::keyBindings(QKeySequence::SelectAll)},
+    };
+    for (QAction *action : menu->actions()) {
+        const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+        for (const auto &entry : entries) {
+            if (text != QLineEdit::tr(entry.text))
+                continue;
+            QString shown = text;
+            if (!entry.keys.isEmpty() && !entry.keys.constFirst().isEmpty())
+                shown += QLatin1Char('\t') + entry.keys.constFirst().toString(QKeySequence::NativeText);
+            action->setText(shown);
+        }
+        // The library's own entries with a key (Clear).
+        if (!action->shortcut().isEmpty())
+            action->setShortcutVisibleInContextMenu(true);
+    }
 }
 
 void DemoWindow::takeReturnedText(const QString &text)

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class TimedCompletion;
 class ZelComboBox;
 class ZelEmailValidator;
@@ -70,6 +71,7 @@ private:
     void applyOrder(int index);
     void showCompletionTime(const QString &text, qint64 nanoseconds);
     void takeReturnedText(const QString &text);
+    void showKeysInMenu(QMenu *menu);
     void updateStatus();
     void updateHint();
     QString keysOf(ZelCompletionBase::KeyBindingType type) const;

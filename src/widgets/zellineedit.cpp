@@ -40,18 +40,6 @@ const int menuTypeId = qRegisterMetaType<QMenu *>("QMenu*");
 const QLatin1String completionAction("lineedit_text_completion");
 const QLatin1String ellipsis("...");
 
-// Names the first key that the line edit acts on after a menu entry's
-// text, as menus show shortcuts. Qt's own entries name Qt's default keys
-// (or, where the platform hides keys in context menus, none); the user may
-// have bound others, or none at all.
-void showKeyInMenuEntry(QAction *action, const QList<QKeySequence> &keys)
-{
-    QString text = action->text().section(QLatin1Char('\t'), 0, 0);
-    if (!keys.isEmpty() && !keys.constFirst().isEmpty())
-        text += QLatin1Char('\t') + keys.constFirst().toString(QKeySequence::NativeText);
-    action->setText(text);
-}
-
 bool isAutoSuggestMode(ZelCompletion::CompletionMode mode)
 {
     return mode == ZelCompletion::CompletionAuto || mode == ZelCompletion::CompletionShortAuto
@@ -803,39 +791,6 @@ void ZelLineEdit::setText(const QString &text)
 QMenu *ZelLineEdit::createStandardContextMenu()
 {
     QMenu *popup = QLineEdit::createStandardContextMenu();
-    {
-        // Qt's entries, by name where Qt names them, else by their place:
-        // Undo, Redo, -, Cut, Copy, Paste, Delete, -, Select All (read-only:
-        // Copy, -, Select All).
-        const QList<QAction *> qtEntries = popup->actions();
-        const bool editable = !isReadOnly();
-        const bool laidOutAsKnown = editable
-            ? qtEntries.size() >= 9 && qtEntries.at(2)->isSeparator() && qtEntries.at(7)->isSeparator()
-            : qtEntries.size() >= 3 && qtEntries.at(1)->isSeparator();
-        auto entry = [&](const char *name, int editableIndex, int readOnlyIndex) -> QAction * {
-            for (QAction *action : qtEntries) {
-                if (action->objectName() == QLatin1String(name))
-                    return action;
-            }
-            const int index = editable ? editableIndex : readOnlyIndex;
-            return laidOutAsKnown && index >= 0 ? qtEntries.at(index) : nullptr;
-        };
-        const struct {
-            QAction *action;
-            QList<QKeySequence> keys;
-        } keyedEntries[] = {
-            {entry("edit-undo", 0, -1), ZelStandardShortcut::undo()},
-            {entry("edit-redo", 1, -1), ZelStandardShortcut::redo()},
-            {entry("edit-cut", 3, -1), ZelStandardShortcut::cut()},
-            {entry("edit-copy", 4, 0), ZelStandardShortcut::copy()},
-            {entry("edit-paste", 5, -1), ZelStandardShortcut::paste()},
-            {entry("select-all", 8, 2), QKeySequence::keyBindings(QKeySequence::SelectAll)},
-        };
-        for (const auto &keyed : keyedEntries) {
-            if (keyed.action)
-                showKeyInMenuEntry(keyed.action, keyed.keys);
-        }
-    }
 
     if (!isReadOnly()) {
         // Qt's menu: Undo, Redo, separator, Cut, Copy, Paste, Delete,
@@ -853,7 +808,6 @@ QMenu *ZelLineEdit::createStandardContextMenu()
             auto *clearAllAction = new QAction(QIcon::fromTheme(QStringLiteral("edit-clear")),
                                                tr("C&lear", "@action:inmenu"), this);
             clearAllAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine));
-            clearAllAction->setShortcutVisibleInContextMenu(true);
             connect(clearAllAction, &QAction::triggered, this, &QLineEdit::clear);
             if (text().isEmpty()) {
                 clearAllAction->setEnabled(false);

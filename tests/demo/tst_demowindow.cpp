@@ -242,8 +242,8 @@ void TestDemoWindow::windowKeepsItsWidth()
     }
 }
 
-// The line edit's menu names the keys it acts on, the user's own bindings
-// included.
+// The word field's menu names the keys the field acts on, the user's own
+// bindings included.
 void TestDemoWindow::contextMenuNamesTheKeys()
 {
     const QList<QKeySequence> copyKeys = ZelStandardShortcut::copy();
@@ -256,6 +256,7 @@ void TestDemoWindow::contextMenuNamesTheKeys()
     field->setText(QStringLiteral("apple"));
     field->selectAll();
     std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+    Q_EMIT field->aboutToShowContextMenu(menu.get()); // as the field does before it shows the menu
     ZelStandardShortcut::setShortcut(ZelStandardShortcut::Copy, copyKeys);
     ZelStandardShortcut::setShortcut(ZelStandardShortcut::Undo, undoKeys);
 

@@ -12,7 +12,7 @@ words=/usr/share/dict/american-english
 # A configuration of its own, so that no history of the user's shows up.
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
-for shot in none:compl manual:compl auto:compl shortauto:xylo dropdown:compl dropdownauto:compl; do
+for shot in none:compl manual:compl auto:compl shortauto:elep dropdown:compl dropdownauto:compl; do
     mode=${shot%%:*}
     prefix=${shot#*:}
     env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$config" "$demo" --items "$words" \

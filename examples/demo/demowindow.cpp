@@ -20,7 +20,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
+#include <QSet>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -40,6 +42,34 @@ const ModeEntry modeEntries[] = {
     {ZelCompletion::CompletionShortAuto, "Short Automatic"},
     {ZelCompletion::CompletionDropdownAuto, "Dropdown List & Automatic"},
 };
+// A one-line label that never widens the window: it shows as much of its
+// text as fits, shortened in the middle, and the whole text as tooltip.
+class ElidingLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        return QSize(0, QLabel::minimumSizeHint().height());
+    }
+    QSize sizeHint() const override
+    {
+        return QSize(fontMetrics().averageCharWidth() * 20, QLabel::sizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+        setToolTip(shown == text() ? QString() : text());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(area, int(alignment()) | Qt::TextSingleLine, shown);
+    }
+};
 } // namespace
 
 DemoWindow::DemoWindow(const QStringList &words, const QString &source, QWidget *parent)
@@ -54,6 +84,11 @@ DemoWindow::DemoWindow(const QStringList &words, const QString &source, QWidget 
     layout->addWidget(createMoreGroup());
     layout->addStretch(1);
     resize(600, sizeHint().height());
+}
+
+int DemoWindow::addedWordCount() const
+{
+    return int(m_addedWords.size());
 }
 
 DemoWindow::~DemoWindow() = default;
@@ -79,11 +114,11 @@ QWidget *DemoWindow::createWordGroup()
     m_wordField->setCompletionObject(m_completion);
     m_wordField->setAutoDeleteCompletionObject(true);
     connect(m_completion, &TimedCompletion::completed, this, &DemoWindow::showCompletionTime);
-    // Return counts the word as used: in Weighted order, used words come first.
-    connect(m_wordField, &ZelLineEdit::returnKeyPressed, this, [this](const QString &text) {
-        if (!text.isEmpty())
-            m_completion->addItem(text);
-    });
+    // Return counts a known word as used (in Weighted order, used words come
+    // first) and adds any other text as a new word, which says so below.
+    connect(m_wordField, &ZelLineEdit::returnKeyPressed, this, &DemoWindow::takeReturnedText);
+    // The field's menu names the keys that the field acts on.
+    connect(m_wordField, &ZelLineEdit::aboutToShowContextMenu, this, &DemoWindow::showKeysInMenu);
     form->addRow(tr("&Word:"), m_wordField);
 
     auto *controls = new QHBoxLayout;
@@ -125,11 +160,14 @@ QWidget *DemoWindow::createWordGroup()
     modeLabel->setBuddy(m_modeBox);
     form->addRow(modeLabel, controls);
 
-    m_status = new QLabel(group);
+    m_status = new ElidingLabel(group);
     m_status->setObjectName(QStringLiteral("status"));
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(QString(), m_status);
     updateStatus();
+
+    m_returnNote = new ElidingLabel(tr("Return adds the typed text as a new word, or counts a known word as used."), group);
+    m_returnNote->setObjectName(QStringLiteral("returnNote"));
+    form->addRow(QString(), m_returnNote);
 
     m_hint = new QLabel(group);
     m_hint->setObjectName(QStringLiteral("hint"));
@@ -284,9 +322,11 @@ void DemoWindow::applyOrder(int index)
     const auto order = ZelCompletion::CompOrder(m_orderBox->itemData(index).toInt());
     if (order == m_completion->order())
         return;
-    // The tree keeps the child order it was built with: refill it in the new order.
+    // The tree keeps the child order it was built with: refill it in the new
+    // order, with the words that Return added.
     m_completion->setOrder(order);
     m_completion->setItems(m_words);
+    m_completion->insertItems(m_addedWords);
     updateStatus();
 }
 
@@ -296,9 +336,60 @@ void DemoWindow::showCompletionTime(const QString &text, qint64 nanoseconds)
     updateStatus();
 }
 
+// Qt's entries name Qt's default keys (or none, where the platform hides
+// keys in context menus); the field acts on the keys the user has bound.
+void DemoWindow::showKeysInMenu(QMenu *menu)
+{
+    const struct {
+        const char *text;
+        QList<QKeySequence> keys;
+    } entries[] = {
+        {"&Undo", ZelStandardShortcut::undo()},
+        {"&Redo", ZelStandardShortcut::redo()},
+        {"Cu&t", ZelStandardShortcut::cut()},
+        {"&Copy", ZelStandardShortcut::copy()},
+        {"&Paste", ZelStandardShortcut::paste()},
+        {"Select All", QKeySequence::keyBindings(QKeySequence::SelectAll)},
+    };
+    for (QAction *action : menu->actions()) {
+        const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+        for (const auto &entry : entries) {
+            if (text != QLineEdit::tr(entry.text))
+                continue;
+            QString shown = text;
+            if (!entry.keys.isEmpty() && !entry.keys.constFirst().isEmpty())
+                shown += QLatin1Char('\t') + entry.keys.constFirst().toString(QKeySequence::NativeText);
+            action->setText(shown);
+        }
+        // The library's own entries with a key (Clear).
+        if (!action->shortcut().isEmpty())
+            action->setShortcutVisibleInContextMenu(true);
+    }
+}
+
+void DemoWindow::takeReturnedText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (m_knownWords.isEmpty())
+        m_knownWords = QSet<QString>(m_words.cbegin(), m_words.cend());
+    const bool known = m_knownWords.contains(text);
+    m_completion->addItem(text);
+    if (known) {
+        m_returnNote->setText(tr("Return counted \u201c%1\u201d as used.").arg(text));
+        return;
+    }
+    m_knownWords.insert(text);
+    m_addedWords.append(text);
+    m_returnNote->setText(tr("Return added \u201c%1\u201d as a new word: it completes from now on.").arg(text));
+    updateStatus();
+}
+
 void DemoWindow::updateStatus()
 {
     QString status = tr("%1 items from %2").arg(QLocale().toString(m_words.size()), m_source);
+    if (!m_addedWords.isEmpty())
+        status += tr(", %n added with Return", nullptr, int(m_addedWords.size()));
     if (!m_latest.isEmpty())
         status += QStringLiteral(" \u2014 ") + m_latest;
     m_status->setText(status);
@@ -397,6 +488,7 @@ QImage DemoWindow::renderWithPopup()
     painter.translate(-area.topLeft());
     painter.drawPixmap(QPoint(0, 0), window);
     m_renderedPopupRect = QRect();
+    m_renderedWordFieldRect = QRect(m_wordField->mapTo(this, QPoint(0, 0)) - area.topLeft(), m_wordField->size());
     if (!popupPixmap.isNull()) {
         painter.drawPixmap(popupPos, popupPixmap);
         m_renderedPopupRect = QRect(popupPos - area.topLeft(), popupPixmap.deviceIndependentSize().toSize());
@@ -409,3 +501,10 @@ QRect DemoWindow::renderedPopupRect() const
 {
     return m_renderedPopupRect;
 }
+
+QRect DemoWindow::renderedWordFieldRect() const
+{
+    return m_renderedWordFieldRect;
+}
+
+#include "demowindow.moc"

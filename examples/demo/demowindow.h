@@ -6,12 +6,14 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class TimedCompletion;
 class ZelComboBox;
 class ZelEmailValidator;
@@ -56,12 +58,20 @@ public:
     /** Where the latest renderWithPopup() drew the popup; empty without one. */
     QRect renderedPopupRect() const;
 
+    /** Where the latest renderWithPopup() drew the word field. */
+    QRect renderedWordFieldRect() const;
+
+    /** How many new words Return added to the word field's list. */
+    int addedWordCount() const;
+
 private:
     QWidget *createWordGroup();
     QWidget *createLocationGroup();
     QWidget *createMoreGroup();
     void applyOrder(int index);
     void showCompletionTime(const QString &text, qint64 nanoseconds);
+    void takeReturnedText(const QString &text);
+    void showKeysInMenu(QMenu *menu);
     void updateStatus();
     void updateHint();
     QString keysOf(ZelCompletionBase::KeyBindingType type) const;
@@ -78,6 +88,9 @@ private:
     QCheckBox *m_ignoreCase = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_hint = nullptr;
+    QLabel *m_returnNote = nullptr;
+    QStringList m_addedWords;
+    QSet<QString> m_knownWords;
     QString m_latest;
     ZelHistoryComboBox *m_location = nullptr;
     ZelLineEdit *m_email = nullptr;
@@ -86,6 +99,7 @@ private:
     ZelLineEdit *m_path = nullptr;
     ZelComboBox *m_bookmarks = nullptr;
     QRect m_renderedPopupRect;
+    QRect m_renderedWordFieldRect;
 };
 
 #endif // DEMOWINDOW_H

@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -83,9 +85,13 @@ void report(const DemoWindow &window, qsizetype itemCount, const QString &source
                     qUtf8Printable(rows.mid(0, 10).join(QStringLiteral(", "))), rows.size() > 10 ? ", ..." : "");
         const QRect area = window.renderedPopupRect();
         std::printf("popup area: %d,%d %dx%d\n", area.x(), area.y(), area.width(), area.height());
+        const QRect fieldArea = window.renderedWordFieldRect();
+        std::printf("word field area: %d,%d %dx%d\n", fieldArea.x(), fieldArea.y(), fieldArea.width(),
+                    fieldArea.height());
     } else {
         std::printf("no popup\n");
     }
+    std::printf("window: %dx%d\n", window.width(), window.height());
     std::fflush(stdout);
 }
 
@@ -107,6 +113,17 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // The offscreen platform's own screen (800 pixels square) is smaller than
+    // the window at QT_SCALE_FACTOR=2, and the popup keeps to the screen, so
+    // it would move away from the field. Give it a common desktop screen.
+    QTemporaryFile offscreenConfig(QDir::tempPath() + QStringLiteral("/zelcompletion-demo-XXXXXX.json"));
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") && offscreenConfig.open()) {
+        offscreenConfig.write(R"({"screens": [{"name": "demo", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                              R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        offscreenConfig.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(offscreenConfig.fileName()));
+    }
 
     if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         defaultHandler = qInstallMessageHandler(filterPlatformNoise);

@@ -41,6 +41,11 @@ QString installedRoot()
     Dl_info info;
     if (dladdr(reinterpret_cast<void *>(&installedRoot), &info) != 0 && info.dli_fname)
         libraryDir = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+    // On a merged-/usr system the loader may name the library by /lib, a link
+    // to /usr/lib: the share folder is beside the folder's real place.
+    const QString realLibraryDir = QDir(libraryDir).canonicalPath();
+    if (!realLibraryDir.isEmpty())
+        libraryDir = realLibraryDir;
 #endif
     if (libraryDir.isEmpty())
         libraryDir = QCoreApplication::applicationDirPath();

@@ -1,6 +1,7 @@
 // Runs zelcompletion-demo the way scripts/demo and users do: screenshots with
 // the popup open, another item list, and the errors of --items.
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +18,9 @@ private Q_SLOTS:
     void screenshot_data();
     void screenshot();
     void popupDrawnInScreenshot();
+    void scaledScreenshot();
+    void readmeExamples_data();
+    void readmeExamples();
     void itemsFromFile();
     void badArguments_data();
     void badArguments();
@@ -28,7 +32,7 @@ private:
         QString out;
         QString err;
     };
-    Result runDemo(const QStringList &arguments);
+    Result runDemo(const QStringList &arguments, const QStringList &environment = {});
     QString writeItems(const QByteArray &content);
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -39,7 +43,7 @@ void TestDemo::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-TestDemo::Result TestDemo::runDemo(const QStringList &arguments)
+TestDemo::Result TestDemo::runDemo(const QStringList &arguments, const QStringList &environment)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -48,6 +52,8 @@ TestDemo::Result TestDemo::runDemo(const QStringList &arguments)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    for (const QString &setting : environment)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(ZEL_DEMO_EXECUTABLE), arguments);
     Result result;
@@ -175,6 +181,87 @@ void TestDemo::popupDrawnInScreenshot()
     // Outside the popup, in the window's lower right corner, both show the same.
     const QPoint corner(images[0].width() - 5, images[0].height() - 5);
     QCOMPARE(images[0].pixel(corner), images[1].pixel(corner));
+}
+
+static QRect areaIn(const QString &out, const QString &what)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^%1 area: (-?\\d+),(-?\\d+) (\\d+)x(\\d+)$").arg(what),
+                           QRegularExpression::MultilineOption)
+            .match(out);
+    if (!match.hasMatch())
+        return QRect();
+    return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                 match.captured(4).toInt());
+}
+
+// At QT_SCALE_FACTOR=2 the window fits a 1280-pixel screen and the popup is
+// drawn right under the word field, as wide as the field.
+void TestDemo::scaledScreenshot()
+{
+    const QString items = writeItems("comet\ncomedy\ncompass\ncomrade\ncompost\n");
+    QVERIFY(!items.isEmpty());
+    const QString png = m_dir.filePath(QStringLiteral("scaled.png"));
+    const Result result = runDemo({QStringLiteral("--items"), items, QStringLiteral("--prefix"), QStringLiteral("com"),
+                                   QStringLiteral("--screenshot"), png},
+                                  {QStringLiteral("QT_SCALE_FACTOR=2")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QImage image;
+    QVERIFY(image.load(png, "PNG"));
+    QVERIFY2(image.width() <= 1280, qPrintable(QString::number(image.width())));
+
+    const QRect field = areaIn(result.out, QStringLiteral("word field"));
+    const QRect popup = areaIn(result.out, QStringLiteral("popup"));
+    QVERIFY2(!field.isEmpty() && !popup.isEmpty(), qPrintable(result.out));
+    QCOMPARE(popup.left(), field.left());
+    QCOMPARE(popup.width(), field.width());
+    QVERIFY2(qAbs(popup.top() - (field.bottom() + 1)) <= 2, qPrintable(result.out));
+}
+
+// The README's examples of the inline modes (Automatic: "compl" becomes
+// ...) hold for both of Debian's American word lists, the 100k one
+// (wamerican) and the 350k one (wamerican-huge).
+void TestDemo::readmeExamples_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("result");
+
+    QFile readme(QStringLiteral(ZEL_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const QRegularExpression example(QStringLiteral("\\| (Automatic|Short Automatic): \"([^\"]+)\" becomes \"([^\"]+)\""));
+    const QStringList lists = {QStringLiteral("/usr/share/dict/american-english"),
+                               QStringLiteral("/usr/share/dict/american-english-huge")};
+    int examples = 0;
+    for (auto it = example.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString mode = match.captured(1) == QLatin1String("Automatic") ? QStringLiteral("auto")
+                                                                              : QStringLiteral("shortauto");
+        ++examples;
+        for (const QString &list : lists) {
+            QTest::addRow("%s %s", qPrintable(match.captured(2)), qPrintable(list.section(QLatin1Char('/'), -1)))
+                << list << mode << match.captured(2) << match.captured(3);
+        }
+    }
+    QCOMPARE(examples, 2);
+}
+
+void TestDemo::readmeExamples()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, mode);
+    QFETCH(QString, prefix);
+    QFETCH(QString, result);
+
+    if (!QFile::exists(list))
+        QSKIP("word list not installed (scripts/test installs wamerican and wamerican-huge)");
+    const QString png = m_dir.filePath(QStringLiteral("readme.png"));
+    const Result run = runDemo({QStringLiteral("--items"), list, QStringLiteral("--mode"), mode, QStringLiteral("--prefix"),
+                                prefix, QStringLiteral("--screenshot"), png});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("word field: \"%1\"").arg(result)), qPrintable(run.out));
 }
 
 void TestDemo::itemsFromFile()

@@ -9,6 +9,7 @@
 #include <ZelHistoryComboBox>
 #include <ZelLineEdit>
 #include <ZelSharedConfig>
+#include <ZelStandardShortcut>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +34,10 @@ private Q_SLOTS:
     void orderControl_data();
     void orderControl();
     void weightedOrderCountsReturn();
+    void returnSaysWhatItDid_data();
+    void returnSaysWhatItDid();
+    void windowKeepsItsWidth();
+    void contextMenuNamesTheKeys();
     void ignoreCaseControl();
     void statusLine();
     void emailState_data();
@@ -172,6 +177,104 @@ void TestDemoWindow::weightedOrderCountsReturn()
     QTest::keyClick(field, Qt::Key_Return);
     ZelCompletion *completion = field->compObj();
     QCOMPARE(completion->allMatches(QStringLiteral("ap")).value(0), QStringLiteral("apple"));
+}
+
+// Return adds a text that is not a word yet to the list, so that this prefix
+// completes to it from then on: the window must say so, and the word must
+// stay when the list is refilled for another order.
+void TestDemoWindow::returnSaysWhatItDid_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<int>("added");
+
+    QTest::newRow("new word") << "apri" << "Return added \u201capri\u201d as a new word" << 1;
+    QTest::newRow("known word") << "apricot" << "Return counted \u201capricot\u201d as used" << 0;
+}
+
+void TestDemoWindow::returnSaysWhatItDid()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, note);
+    QFETCH(int, added);
+
+    auto *returnNote = child<QLabel>("returnNote");
+    auto *status = child<QLabel>("status");
+    QVERIFY(returnNote && status);
+    QVERIFY2(returnNote->text().startsWith(QStringLiteral("Return adds the typed text as a new word")),
+             qPrintable(returnNote->text()));
+
+    ZelLineEdit *field = m_window->wordField();
+    field->setText(text);
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY2(returnNote->text().startsWith(note), qPrintable(returnNote->text()));
+    QCOMPARE(m_window->addedWordCount(), added);
+    QCOMPARE(status->text().contains(QStringLiteral("1 added with Return")), added == 1);
+
+    chooseData("order", int(ZelCompletion::Sorted));
+    const QStringList items = field->compObj()->items();
+    QCOMPARE(items.size(), m_words.size() + added);
+    QVERIFY(items.contains(text));
+}
+
+// The window keeps the width it opened with while it is used: long status
+// texts and hints are shortened or wrapped instead. Its smallest width fits
+// half of a 1280-pixel screen (QT_SCALE_FACTOR=2).
+void TestDemoWindow::windowKeepsItsWidth()
+{
+    const int width = m_window->width();
+    QVERIFY(width <= 600);
+    ZelLineEdit *field = m_window->wordField();
+    const ZelCompletion::CompletionMode modes[] = {
+        ZelCompletion::CompletionNone,     ZelCompletion::CompletionManual,   ZelCompletion::CompletionAuto,
+        ZelCompletion::CompletionShortAuto, ZelCompletion::CompletionDropdown, ZelCompletion::CompletionDropdownAuto,
+    };
+    for (const ZelCompletion::CompletionMode mode : modes) {
+        m_window->setCompletionMode(mode);
+        field->clear();
+        m_window->typeIntoWordField(QStringLiteral("ap"));
+        field->setText(QStringLiteral("a-rather-long-text-that-is-not-a-word-of-the-list-at-all-and-goes-on"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY2(m_window->minimumSizeHint().width() <= width,
+                 qPrintable(QStringLiteral("mode %1 wants %2 pixels").arg(int(mode)).arg(m_window->minimumSizeHint().width())));
+        QCOMPARE(m_window->width(), width);
+    }
+}
+
+// The word field's menu names the keys the field acts on, the user's own
+// bindings included.
+void TestDemoWindow::contextMenuNamesTheKeys()
+{
+    const QList<QKeySequence> copyKeys = ZelStandardShortcut::copy();
+    const QList<QKeySequence> undoKeys = ZelStandardShortcut::undo();
+    const QKeySequence copy(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+    ZelStandardShortcut::setShortcut(ZelStandardShortcut::Copy, {copy});
+    ZelStandardShortcut::setShortcut(ZelStandardShortcut::Undo, {});
+
+    ZelLineEdit *field = m_window->wordField();
+    field->setText(QStringLiteral("apple"));
+    field->selectAll();
+    std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+    Q_EMIT field->aboutToShowContextMenu(menu.get()); // as the field does before it shows the menu
+    ZelStandardShortcut::setShortcut(ZelStandardShortcut::Copy, copyKeys);
+    ZelStandardShortcut::setShortcut(ZelStandardShortcut::Undo, undoKeys);
+
+    QHash<QString, QString> keys;
+    for (QAction *action : menu->actions()) {
+        QString text = action->text();
+        text.remove(QLatin1Char('&'));
+        const QString key = action->shortcut().isEmpty() || !action->isShortcutVisibleInContextMenu()
+            ? text.section(QLatin1Char('\t'), 1)
+            : action->shortcut().toString(QKeySequence::NativeText);
+        keys.insert(text.section(QLatin1Char('\t'), 0, 0), key);
+    }
+    QCOMPARE(keys.value(QStringLiteral("Copy")), copy.toString(QKeySequence::NativeText));
+    QCOMPARE(keys.value(QStringLiteral("Undo"), QStringLiteral("missing")), QString()); // bound to no key
+    QCOMPARE(keys.value(QStringLiteral("Paste")), ZelStandardShortcut::paste().value(0).toString(QKeySequence::NativeText));
+    QVERIFY(!keys.value(QStringLiteral("Select All")).isEmpty());
+    QCOMPARE(keys.value(QStringLiteral("Clear"), QStringLiteral("missing")),
+             QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).value(0).toString(QKeySequence::NativeText));
 }
 
 void TestDemoWindow::ignoreCaseControl()

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -139,8 +140,13 @@ ZelCompletionBox::ZelCompletionBox(QWidget *parent)
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         if (item) {
             hide();
-            Q_EMIT currentTextChanged(item->text());
-            Q_EMIT textActivated(item->text());
+            // A receiver may delete the field and this box with it.
+            const QPointer<ZelCompletionBox> self(this);
+            const QString text = item->text();
+            Q_EMIT currentTextChanged(text);
+            if (self) {
+                Q_EMIT textActivated(text);
+            }
         }
     });
 }
@@ -199,7 +205,13 @@ bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
 
     if (type == QEvent::MouseButtonPress && wid != this && !isAncestorOf(wid)) {
         if (!d->activateOnSelect && currentItem() && !qobject_cast<QScrollBar *>(o)) {
+            const QPointer<ZelCompletionBox> self(this);
             Q_EMIT currentTextChanged(currentItem()->text());
+            // Deleted with the field by a receiver: the press is used up.
+            if (!self) {
+                e->accept();
+                return true;
+            }
         }
         hide();
         e->accept();
@@ -266,7 +278,13 @@ bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
             switch (key) {
             case Qt::Key_Escape:
                 if (!d->cancelledText.isNull()) {
+                    const QPointer<ZelCompletionBox> self(this);
                     Q_EMIT userCancelled(d->cancelledText);
+                    // The field may be gone with the box: the key is used up.
+                    if (!self) {
+                        ev->accept();
+                        return true;
+                    }
                 }
                 if (isVisible()) {
                     hide();
@@ -277,10 +295,19 @@ bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
                 if (!d->tabHandling || modifiers != Qt::NoModifier) {
                     break;
                 }
-                down();
+                {
+                    const QPointer<ZelCompletionBox> self(this);
+                    down();
+                    if (!self) {
+                        ev->accept();
+                        return true;
+                    }
+                }
                 // With a single row there is nothing to move to: complete to it instead.
                 if (count() == 1) {
                     if (auto *lineEdit = qobject_cast<ZelLineEdit *>(field)) {
+                        // Receivers of the completion may delete the field
+                        // and this box; nothing is touched after the call.
                         lineEdit->doCompletion(currentItem()->text());
                     } else {
                         hide();

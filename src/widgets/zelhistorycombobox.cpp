@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 #include <QWheelEvent>
 
 ZelHistoryComboBoxPrivate::~ZelHistoryComboBoxPrivate() = default;
@@ -72,8 +73,13 @@ void ZelHistoryComboBoxPrivate::addContextMenuItems(QMenu *menu)
                                             ZelHistoryComboBox::tr("Clear &History", "@action:inmenu"));
     ZelHistoryComboBox *const box = hq();
     QObject::connect(clearHistory, &QAction::triggered, box, [box]() {
+        // The row and text signals of clearing may reach a receiver that
+        // deletes the box.
+        const QPointer<ZelHistoryComboBox> self(box);
         box->clearHistory();
-        Q_EMIT box->cleared();
+        if (self) {
+            Q_EMIT box->cleared();
+        }
     });
     if (box->count() == 0) {
         clearHistory->setEnabled(false);

@@ -122,8 +122,11 @@ void ZelLineEditPrivate::commitUserText(const QString &text)
     if (!completionInProgress && text != userText) {
         userText = text;
         q->setModified(true);
+        const QPointer<ZelLineEdit> self(q);
         Q_EMIT q->textEdited(text);
-        Q_EMIT q->textChanged(text);
+        if (self) {
+            Q_EMIT q->textChanged(text);
+        }
     }
 }
 
@@ -192,6 +195,8 @@ bool ZelLineEditPrivate::acceptsShortcutOverride(QKeyEvent *e) const
 bool ZelLineEditPrivate::handleStandardShortcut(QKeyEvent *e)
 {
     const QKeySequence key = keySequenceOf(e);
+    // Every edit below reports itself, and a receiver may delete the line edit.
+    const QPointer<ZelLineEdit> self(q);
 
     if (ZelStandardShortcut::copy().contains(key)) {
         q->copy();
@@ -205,7 +210,9 @@ bool ZelLineEditPrivate::handleStandardShortcut(QKeyEvent *e)
     }
     if (ZelStandardShortcut::pasteSelection().contains(key)) {
         q->insert(QGuiApplication::clipboard()->text(QClipboard::Selection));
-        q->deselect();
+        if (self) {
+            q->deselect();
+        }
         return true;
     }
     if (ZelStandardShortcut::cut().contains(key)) {
@@ -218,20 +225,24 @@ bool ZelLineEditPrivate::handleStandardShortcut(QKeyEvent *e)
     if (ZelStandardShortcut::undo().contains(key)) {
         if (!q->isReadOnly() && q->isUndoAvailable()) {
             q->undo();
-            q->setUserSelection(true);
+            if (self) {
+                q->setUserSelection(true);
+            }
         }
         return true;
     }
     if (ZelStandardShortcut::redo().contains(key)) {
         if (!q->isReadOnly() && q->isRedoAvailable()) {
             q->redo();
-            q->setUserSelection(true);
+            if (self) {
+                q->setUserSelection(true);
+            }
         }
         return true;
     }
     if (ZelStandardShortcut::deleteWordBack().contains(key)) {
         q->cursorWordBackward(true);
-        if (q->hasSelectedText() && !q->isReadOnly()) {
+        if (self && q->hasSelectedText() && !q->isReadOnly()) {
             q->del();
         }
         e->accept();
@@ -239,7 +250,7 @@ bool ZelLineEditPrivate::handleStandardShortcut(QKeyEvent *e)
     }
     if (ZelStandardShortcut::deleteWordForward().contains(key)) {
         q->cursorWordForward(true);
-        if (q->hasSelectedText() && !q->isReadOnly()) {
+        if (self && q->hasSelectedText() && !q->isReadOnly()) {
             q->del();
         }
         e->accept();
@@ -270,8 +281,12 @@ bool ZelLineEditPrivate::handleStandardShortcut(QKeyEvent *e)
 
 void ZelLineEditPrivate::plainKeyPress(QKeyEvent *e)
 {
+    const QPointer<ZelLineEdit> self(q);
     const int selectedLength = q->selectedText().length();
     q->QLineEdit::keyPressEvent(e);
+    if (!self) {
+        return;
+    }
     // Selecting with the keyboard turns a suggested tail into the user's selection.
     if (q->selectedText().length() != selectedLength && !ignoreSelectionChange) {
         q->setUserSelection(true);
@@ -576,14 +591,20 @@ void ZelLineEditPrivate::applySelectionPalette()
 
 void ZelLineEdit::doCompletion(const QString &text)
 {
+    const QPointer<ZelLineEdit> self(this);
     if (emitSignals()) {
         Q_EMIT completion(text);
+        if (!self) {
+            return;
+        }
     }
     d->completionInProgress = true;
     if (handleSignals()) {
         makeCompletion(text);
     }
-    d->completionInProgress = false;
+    if (self) {
+        d->completionInProgress = false;
+    }
 }
 
 void ZelLineEdit::makeCompletion(const QString &text)
@@ -594,7 +615,11 @@ void ZelLineEdit::makeCompletion(const QString &text)
         return;
     }
 
+    const QPointer<ZelLineEdit> self(this);
     const QString match = comp->makeCompletion(text);
+    if (!self) {
+        return;
+    }
 
     if (isDropdownMode(mode)) {
         if (!match.isEmpty()) {
@@ -635,7 +660,11 @@ void ZelLineEdit::setCompletedText(const QString &text, bool marked)
 
     const QString old = this->text();
     if (text != old) {
+        const QPointer<ZelLineEdit> self(this);
         setText(text);
+        if (!self) {
+            return;
+        }
         if (marked) {
             // A negative length selects backwards: the cursor stays right
             // after what was typed.
@@ -663,6 +692,7 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
         return;
     }
 
+    const QPointer<ZelLineEdit> self(this);
     ZelCompletionBox *box = completionBox(true);
     if (box->isVisible()) {
         QListWidgetItem *currentItem = box->currentItem();
@@ -693,6 +723,9 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
         }
         box->setItems(items);
         box->popup();
+    }
+    if (!self) {
+        return;
     }
 
     if (d->autoSuggest && autoSuggest) {
@@ -912,6 +945,10 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
     // Nothing is painted while a key is handled: set the selection colours
     // once, for the state the key leaves.
     const ZelLineEditPaletteBatch paletteBatch(d.get());
+    // Receivers of the signals below, ours and QLineEdit's, may delete the
+    // line edit; the event stays accepted so that nothing passes it on to
+    // a parent through the dead widget.
+    const QPointer<ZelLineEdit> self(this);
 
     // 1. The user's standard editing shortcuts come before everything else.
     if (d->handleStandardShortcut(e)) {
@@ -935,8 +972,15 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
         if (consume) {
             Q_EMIT returnPressed();
             e->accept();
+            if (!self) {
+                return;
+            }
         }
         Q_EMIT returnKeyPressed(displayText());
+        if (!self) {
+            e->accept();
+            return;
+        }
         if (shown && d->completionBox) {
             d->completionBox->hide();
             deselect();
@@ -959,21 +1003,35 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
             d->ignoreSelectionChange = true;
             const int start = selectionStart();
             deselect();
+            if (!self) {
+                return;
+            }
             QLineEdit::keyPressEvent(e);
+            if (!self) {
+                return;
+            }
             const int position = cursorPosition();
             setText(old);
+            if (!self) {
+                return;
+            }
             setSelection(int(old.length()), position - int(old.length()));
             // Characters passed over to the right count as typed.
-            if (position > start && key == Qt::Key_Right) {
+            if (self && position > start && key == Qt::Key_Right) {
                 d->commitUserText(text());
             }
-            d->ignoreSelectionChange = false;
+            if (self) {
+                d->ignoreSelectionChange = false;
+            }
             return;
         }
 
         if (key == Qt::Key_Escape) {
             if (d->suggestedTailSelected()) {
                 del();
+                if (!self) {
+                    return;
+                }
                 setUserSelection(true);
             }
             // A surrounding dialog still gets Escape.
@@ -994,11 +1052,21 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
         const int position = cursorPosition();
         if (hasTail && start > position) {
             del();
+            if (!self) {
+                return;
+            }
             setCursorPosition(position);
+            if (!self) {
+                return;
+            }
         }
 
         d->ignoreSelectionChange = true;
         QLineEdit::keyPressEvent(e);
+        if (!self) {
+            e->accept();
+            return;
+        }
         d->ignoreSelectionChange = false;
 
         QString txt = text();
@@ -1010,6 +1078,9 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
             // typed character as the user expects.
             if (hasTail && start <= position) {
                 backspace();
+                if (!self) {
+                    return;
+                }
                 txt = text();
             }
             if (txt.isEmpty() || !ZelLineEditPrivate::backspaceCompletes) {
@@ -1020,10 +1091,10 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
             d->autoSuggest = false;
         }
         doCompletion(txt);
-        if (deleting) {
+        e->accept();
+        if (self && deleting) {
             d->autoSuggest = true;
         }
-        e->accept();
         return;
     }
 
@@ -1038,16 +1109,29 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
         bool removed = false;
         if (hasTail && start > position && (printable || deleting)) {
             del();
+            if (!self) {
+                return;
+            }
             setCursorPosition(position);
+            if (!self) {
+                return;
+            }
             removed = true;
         }
 
         const int selectedLength = int(selectedText().length());
         d->ignoreSelectionChange = true;
         QLineEdit::keyPressEvent(e);
+        if (!self) {
+            e->accept();
+            return;
+        }
         d->ignoreSelectionChange = false;
         if (!wasUserSelection && selectedText().length() != selectedLength) {
             setUserSelection(true);
+            if (!self) {
+                return;
+            }
         }
 
         QString txt = text();
@@ -1066,6 +1150,9 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
         if (key == Qt::Key_Backspace) {
             if (hasTail && !removed) {
                 backspace();
+                if (!self) {
+                    return;
+                }
                 txt = text();
             }
             if (!ZelLineEditPrivate::backspaceCompletes) {
@@ -1079,10 +1166,10 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
             d->completionBox->setCancelledText(txt);
         }
         doCompletion(txt);
-        if (mode == ZelCompletion::CompletionDropdownAuto && deleting) {
+        e->accept();
+        if (self && mode == ZelCompletion::CompletionDropdownAuto && deleting) {
             d->autoSuggest = true;
         }
-        e->accept();
         return;
     }
 
@@ -1104,7 +1191,7 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
         if (emitSignals()) {
             Q_EMIT textRotation(KeyPreviousMatch);
         }
-        if (handleSignals()) {
+        if (self && handleSignals()) {
             rotateText(KeyPreviousMatch);
         }
         return;
@@ -1113,7 +1200,7 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
         if (emitSignals()) {
             Q_EMIT textRotation(KeyNextMatch);
         }
-        if (handleSignals()) {
+        if (self && handleSignals()) {
             rotateText(KeyNextMatch);
         }
         return;
@@ -1122,7 +1209,9 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
         if (emitSignals()) {
             Q_EMIT substringCompletion(text());
         }
-        if (handleSignals()) {
+        if (!self) {
+            e->accept();
+        } else if (handleSignals()) {
             // A receiver of the signal may have removed the object.
             if (ZelCompletion *comp = compObj()) {
                 setCompletedItems(comp->substringCompletion(text()), true);
@@ -1155,7 +1244,12 @@ void ZelLineEdit::mousePressEvent(QMouseEvent *e)
         // The paste replaces the selection instead of landing beside it.
         if (hasSelectedText() && !isReadOnly()
             && !QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty()) {
+            const QPointer<ZelLineEdit> self(this);
             backspace();
+            if (!self) {
+                e->accept();
+                return;
+            }
         }
     } else if (e->button() == Qt::LeftButton && d->tripleClickPending) {
         selectAll();
@@ -1178,8 +1272,9 @@ void ZelLineEdit::mouseDoubleClickEvent(QMouseEvent *e)
 
 void ZelLineEdit::mouseReleaseEvent(QMouseEvent *e)
 {
+    const QPointer<ZelLineEdit> self(this);
     QLineEdit::mouseReleaseEvent(e);
-    if (QGuiApplication::clipboard()->supportsSelection() && e->button() == Qt::LeftButton) {
+    if (self && QGuiApplication::clipboard()->supportsSelection() && e->button() == Qt::LeftButton) {
         d->copyUnsqueezedSelection(false);
     }
 }

@@ -165,12 +165,18 @@ bool ZelLineEditPrivate::acceptsShortcutOverride(QKeyEvent *e) const
         return true;
     }
 
-    if (ZelStandardShortcut::copy().contains(key) || ZelStandardShortcut::paste().contains(key)
-        || ZelStandardShortcut::cut().contains(key) || ZelStandardShortcut::undo().contains(key)
-        || ZelStandardShortcut::redo().contains(key) || ZelStandardShortcut::deleteWordBack().contains(key)
-        || ZelStandardShortcut::deleteWordForward().contains(key) || ZelStandardShortcut::forwardWord().contains(key)
+    if (ZelStandardShortcut::copy().contains(key) || ZelStandardShortcut::forwardWord().contains(key)
         || ZelStandardShortcut::backwardWord().contains(key) || ZelStandardShortcut::beginningOfLine().contains(key)
         || ZelStandardShortcut::endOfLine().contains(key)) {
+        return true;
+    }
+    // A read-only line edit can do nothing with the editing keys: they stay
+    // with the application's own shortcuts.
+    if (!q->isReadOnly()
+        && (ZelStandardShortcut::paste().contains(key) || ZelStandardShortcut::cut().contains(key)
+            || ZelStandardShortcut::undo().contains(key) || ZelStandardShortcut::redo().contains(key)
+            || ZelStandardShortcut::deleteWordBack().contains(key)
+            || ZelStandardShortcut::deleteWordForward().contains(key))) {
         return true;
     }
 
@@ -181,7 +187,7 @@ bool ZelLineEditPrivate::acceptsShortcutOverride(QKeyEvent *e) const
     // Emacs-style line editing keys that the X11 input handling of QLineEdit
     // acts on; without the claim a menu shortcut would take them.
     if (QGuiApplication::platformName() == QLatin1String("xcb") && e->modifiers() == Qt::ControlModifier
-        && (e->key() == Qt::Key_E || e->key() == Qt::Key_U)) {
+        && (e->key() == Qt::Key_E || (e->key() == Qt::Key_U && !q->isReadOnly()))) {
         return true;
     }
 

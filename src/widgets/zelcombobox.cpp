@@ -195,7 +195,10 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
     }
 
     if (edit && !isEditable() && qstrcmp(edit->metaObject()->className(), "QLineEdit") == 0) {
-        delete edit;
+        // Later, not now: the caller may still use its pointer right after
+        // this call, as it may with QComboBox, which takes the editor.
+        edit->hide();
+        edit->deleteLater();
         edit = new ZelLineEdit(this);
     }
 
@@ -250,6 +253,9 @@ void ZelComboBox::setEditable(bool editable)
         return;
     }
     if (editable) {
+        // QComboBox sets up the popup of an editable box (item delegate,
+        // scroll bars) and installs a plain editor, which ours replaces.
+        QComboBox::setEditable(true);
         auto *edit = new ZelLineEdit(this);
         edit->setClearButtonEnabled(true);
         setLineEdit(edit);
@@ -264,9 +270,19 @@ void ZelComboBox::setEditable(bool editable)
             // The line edit is still inside the menu's event loop: the
             // deletion that QComboBox posted could run there and pull the
             // widget out from under its own context menu handler. Delete it
-            // once the handler has disposed of the menu instead.
+            // once the handler has disposed of the menu instead. Not with a
+            // second deleteLater() on the editor: Qt drops that one on an
+            // object whose first deferred deletion was taken from the queue.
+            // A stand-in takes the editor with it when its own deferred
+            // deletion runs.
             QCoreApplication::removePostedEvents(edit.data(), QEvent::DeferredDelete);
-            connect(menu.data(), &QObject::destroyed, edit.data(), &QObject::deleteLater);
+            connect(menu.data(), &QObject::destroyed, edit.data(), [edit]() {
+                auto *standIn = new QObject;
+                connect(standIn, &QObject::destroyed, [edit]() {
+                    delete edit.data();
+                });
+                standIn->deleteLater();
+            });
         }
     }
 }

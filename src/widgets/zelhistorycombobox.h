@@ -83,6 +83,8 @@ public:
      * without duplicate check, length limit or completion update.
      */
     void insertItems(const QStringList &items);
+    // Code written for QComboBox keeps compiling.
+    using QComboBox::insertItems;
 
 public Q_SLOTS:
     /**

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void simulateActivated();
     void completesMostUsedFirst();
     void destroyedWithActivationPending();
+    void comboBoxInsertItemsInScope();
 
 private:
     QKeySequence m_up;
@@ -719,6 +720,15 @@ void ZelHistoryComboBoxTest::destroyedWithActivationPending()
     // The queued call dies with the box.
     delete box;
     QCoreApplication::processEvents();
+}
+
+void ZelHistoryComboBoxTest::comboBoxInsertItemsInScope()
+{
+    ZelHistoryComboBox box;
+    box.insertItems({QStringLiteral("one"), QStringLiteral("two")});
+    // QComboBox's overload, as code moved from a QComboBox calls it.
+    box.insertItems(1, {QStringLiteral("between")});
+    QCOMPARE(box.historyItems(), QStringList({QStringLiteral("one"), QStringLiteral("between"), QStringLiteral("two")}));
 }
 
 QTEST_MAIN(ZelHistoryComboBoxTest)

@@ -14,19 +14,6 @@
 
 namespace
 {
-// Signal arguments that cross queued connections need names in the
-// meta-type system; registering again is harmless.
-void registerSignalTypes()
-{
-    static const bool done = [] {
-        qRegisterMetaType<ZelCompletionBase::KeyBindingType>("ZelCompletionBase::KeyBindingType");
-        qRegisterMetaType<ZelCompletion::CompletionMode>("ZelCompletion::CompletionMode");
-        qRegisterMetaType<QMenu *>("QMenu*");
-        return true;
-    }();
-    Q_UNUSED(done)
-}
-
 QString displayForm(const QUrl &url)
 {
     // The display form never carries a password.
@@ -38,7 +25,6 @@ ZelComboBoxPrivate::~ZelComboBoxPrivate() = default;
 
 void ZelComboBoxPrivate::init()
 {
-    registerSignalTypes();
 }
 
 void ZelComboBoxPrivate::lineEditDeleted(const ZelCompletionBase *editor)

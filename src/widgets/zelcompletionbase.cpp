@@ -3,13 +3,6 @@
 
 #include <QMetaType>
 
-namespace
-{
-// Signals carry the binding type; queued connections and QMetaType::fromName()
-// need it registered under its full name before any widget exists.
-const int keyBindingTypeId = qRegisterMetaType<ZelCompletionBase::KeyBindingType>("ZelCompletionBase::KeyBindingType");
-}
-
 ZelCompletionBasePrivate::~ZelCompletionBasePrivate()
 {
     // Own members on purpose: a delegating object deletes only what it owned
@@ -40,7 +33,6 @@ const ZelCompletionBase *ZelCompletionBasePrivate::effective() const
 ZelCompletionBase::ZelCompletionBase()
     : d(new ZelCompletionBasePrivate(this))
 {
-    Q_UNUSED(keyBindingTypeId);
     d->delegate = nullptr;
     d->completionMode = ZelCompletion::CompletionDropdown;
     useGlobalKeyBindings();

@@ -1,8 +1,9 @@
 #include "zelhistorycombobox.h"
 #include "zelhistorycombobox_p.h"
 
+#include "zelkeyaction_p.h"
+
 #include <zelcompletion.h>
-#include <zelstandardshortcut.h>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -366,14 +367,15 @@ void ZelHistoryComboBox::reset()
 
 void ZelHistoryComboBox::keyPressEvent(QKeyEvent *event)
 {
-    const QKeySequence pressed(event->keyCombination());
-    if (ZelStandardShortcut::rotateUp().contains(pressed)) {
+    switch (ZelKeyActions::of(event).first(ZelKeyAction::RotateUp, ZelKeyAction::RotateDown)) {
+    case ZelKeyAction::RotateUp:
         d_func()->rotateUp();
         return;
-    }
-    if (ZelStandardShortcut::rotateDown().contains(pressed)) {
+    case ZelKeyAction::RotateDown:
         d_func()->rotateDown();
         return;
+    default:
+        break;
     }
     ZelComboBox::keyPressEvent(event);
 }

@@ -137,16 +137,7 @@ bool ZelComboBox::urlDropsEnabled() const
 
 bool ZelComboBox::contains(const QString &text) const
 {
-    if (text.isEmpty()) {
-        return false;
-    }
-    const int n = count();
-    for (int i = 0; i < n; ++i) {
-        if (itemText(i) == text) {
-            return true;
-        }
-    }
-    return false;
+    return !text.isEmpty() && findText(text) != -1;
 }
 
 void ZelComboBox::setTrapReturnKey(bool trap)
@@ -340,14 +331,8 @@ void ZelComboBox::setCompletedItems(const QStringList &items, bool autoSuggest)
 
 void ZelComboBox::setCurrentItem(const QString &item, bool insert, int index)
 {
-    int selection = -1;
+    int selection = findText(item);
     const int n = count();
-    for (int i = 0; i < n; ++i) {
-        if (itemText(i) == item) {
-            selection = i;
-            break;
-        }
-    }
 
     if (selection == -1 && insert) {
         // Select the row where the item actually landed: an index past the

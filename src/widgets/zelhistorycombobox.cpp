@@ -270,18 +270,9 @@ void ZelHistoryComboBox::addToHistory(const QString &item)
 
     bool wasCurrent = false;
     if (!duplicatesEnabled()) {
-        int i = 0;
-        int n = count();
-        while (i < n) {
-            if (itemText(i) == item) {
-                if (!wasCurrent) {
-                    wasCurrent = (i == currentIndex());
-                }
-                removeItem(i);
-                --n;
-            } else {
-                ++i;
-            }
+        for (int i = findText(item); i != -1; i = findText(item)) {
+            wasCurrent = wasCurrent || i == currentIndex();
+            removeItem(i);
         }
     }
 
@@ -329,16 +320,9 @@ bool ZelHistoryComboBox::removeFromHistory(const QString &item)
 
     const QString text = currentText();
     bool removed = false;
-    int i = 0;
-    int n = count();
-    while (i < n) {
-        if (itemText(i) == item) {
-            removeItem(i);
-            --n;
-            removed = true;
-        } else {
-            ++i;
-        }
+    for (int i = findText(item); i != -1; i = findText(item)) {
+        removeItem(i);
+        removed = true;
     }
 
     if (removed && compObj()) {

@@ -49,13 +49,15 @@ ZelComboBox::ZelComboBox(bool editable, QWidget *parent)
 
 ZelComboBox::ZelComboBox(ZelComboBoxPrivate &dd, QWidget *parent)
     : QComboBox(parent)
-    , d(&dd)
+    , d_ptr(&dd)
 {
+    Q_D(ZelComboBox);
     d->init();
 }
 
 ZelComboBox::~ZelComboBox()
 {
+    Q_D(ZelComboBox);
     // The editor is destroyed with the other children after this object's
     // private data is gone: none of its signals may reach us any more.
     disconnect(d->lineEditDestroyedConnection);
@@ -117,6 +119,7 @@ int ZelComboBox::cursorPosition() const
 
 void ZelComboBox::setAutoCompletion(bool autocomplete)
 {
+    Q_D(ZelComboBox);
     if (!d->zelLineEdit) {
         return;
     }
@@ -132,6 +135,7 @@ bool ZelComboBox::autoCompletion() const
 
 bool ZelComboBox::urlDropsEnabled() const
 {
+    Q_D(const ZelComboBox);
     return d->zelLineEdit && d->zelLineEdit->urlDropsEnabled();
 }
 
@@ -142,6 +146,7 @@ bool ZelComboBox::contains(const QString &text) const
 
 void ZelComboBox::setTrapReturnKey(bool trap)
 {
+    Q_D(ZelComboBox);
     d->trapReturnKey = trap;
     if (d->zelLineEdit) {
         d->zelLineEdit->setTrapReturnKey(trap);
@@ -152,11 +157,13 @@ void ZelComboBox::setTrapReturnKey(bool trap)
 
 bool ZelComboBox::trapReturnKey() const
 {
+    Q_D(const ZelComboBox);
     return d->trapReturnKey;
 }
 
 ZelCompletionBox *ZelComboBox::completionBox(bool create)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         return d->zelLineEdit->completionBox(create);
     }
@@ -165,6 +172,7 @@ ZelCompletionBox *ZelComboBox::completionBox(bool create)
 
 void ZelComboBox::setLineEdit(QLineEdit *edit)
 {
+    Q_D(ZelComboBox);
     // Wiring the installed editor again would only duplicate every
     // re-emitted signal.
     if (edit && edit == lineEdit()) {
@@ -198,10 +206,9 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
         zelEdit->setCompletionObject(completion.data(), true);
     }
 
-    ZelComboBoxPrivate *const priv = d.get();
     const ZelCompletionBase *const editorBase = zelEdit;
-    d->lineEditDestroyedConnection = connect(edit, &QObject::destroyed, this, [priv, editorBase]() {
-        priv->lineEditDeleted(editorBase);
+    d->lineEditDestroyedConnection = connect(edit, &QObject::destroyed, this, [d, editorBase]() {
+        d->lineEditDeleted(editorBase);
     });
     connect(zelEdit, &ZelLineEdit::returnKeyPressed, this, &ZelComboBox::returnPressed);
     connect(zelEdit, &ZelLineEdit::completion, this, &ZelComboBox::completion);
@@ -214,7 +221,7 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
         zelEdit,
         &ZelLineEdit::aboutToShowContextMenu,
         this,
-        [this](QMenu *menu) {
+        [this, d](QMenu *menu) {
             d->contextMenu = menu;
             Q_EMIT aboutToShowContextMenu(menu);
         },
@@ -226,6 +233,7 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
 
 void ZelComboBox::setEditable(bool editable)
 {
+    Q_D(ZelComboBox);
     if (editable == isEditable()) {
         return;
     }
@@ -285,11 +293,13 @@ void ZelComboBox::contextMenuEvent(QContextMenuEvent *event)
 
 QMenu *ZelComboBox::contextMenu() const
 {
+    Q_D(const ZelComboBox);
     return d->contextMenu.data();
 }
 
 QSize ZelComboBox::minimumSizeHint() const
 {
+    Q_D(const ZelComboBox);
     QSize size = QComboBox::minimumSizeHint();
     if (isEditable() && d->zelLineEdit) {
         const QSize button = d->zelLineEdit->clearButtonUsedSize();
@@ -303,6 +313,7 @@ QSize ZelComboBox::minimumSizeHint() const
 
 void ZelComboBox::rotateText(ZelCompletionBase::KeyBindingType type)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         d->zelLineEdit->rotateText(type);
     }
@@ -310,6 +321,7 @@ void ZelComboBox::rotateText(ZelCompletionBase::KeyBindingType type)
 
 void ZelComboBox::setCompletedText(const QString &text)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         d->zelLineEdit->setCompletedText(text);
     }
@@ -317,6 +329,7 @@ void ZelComboBox::setCompletedText(const QString &text)
 
 void ZelComboBox::setCompletedText(const QString &text, bool marked)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         d->zelLineEdit->setCompletedText(text, marked);
     }
@@ -324,6 +337,7 @@ void ZelComboBox::setCompletedText(const QString &text, bool marked)
 
 void ZelComboBox::setCompletedItems(const QStringList &items, bool autoSuggest)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         d->zelLineEdit->setCompletedItems(items, autoSuggest);
     }
@@ -349,6 +363,7 @@ void ZelComboBox::setCurrentItem(const QString &item, bool insert, int index)
 
 void ZelComboBox::makeCompletion(const QString &text)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         // A protected slot of the line edit; the meta-object call still
         // reaches the most derived override.

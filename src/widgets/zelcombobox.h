@@ -198,9 +198,10 @@ protected:
     ZelComboBox(ZelComboBoxPrivate &dd, QWidget *parent);
 
     /** The private data, shared with subclasses that extend it. */
-    std::unique_ptr<ZelComboBoxPrivate> const d;
+    std::unique_ptr<ZelComboBoxPrivate> const d_ptr;
 
 private:
+    Q_DECLARE_PRIVATE(ZelComboBox)
     friend class ZelComboBoxPrivate;
     Q_DISABLE_COPY(ZelComboBox)
 };

@@ -112,7 +112,7 @@ void ZelCompletionBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
 
 ZelCompletionBox::ZelCompletionBox(QWidget *parent)
     : QListWidget(parent)
-    , d(new ZelCompletionBoxPrivate(this, parent))
+    , d_ptr(new ZelCompletionBoxPrivate(this, parent))
 {
     setProperty("_q_xcb_wm_window_type", xcbComboWindowType);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -148,6 +148,7 @@ ZelCompletionBox::ZelCompletionBox(QWidget *parent)
 
 ZelCompletionBox::~ZelCompletionBox()
 {
+    Q_D(ZelCompletionBox);
     d->parent = nullptr;
 }
 
@@ -173,6 +174,7 @@ void ZelCompletionBox::slotActivated(QListWidgetItem *item)
 
 bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
 {
+    Q_D(ZelCompletionBox);
     if (!o) {
         return QListWidget::eventFilter(o, e);
     }
@@ -356,6 +358,7 @@ void ZelCompletionBox::popup()
 
 void ZelCompletionBox::resizeAndReposition()
 {
+    Q_D(ZelCompletionBox);
     const int oldHeight = height();
     const QPoint currentPos = pos();
     resize(calculateGeometry().size());
@@ -391,6 +394,7 @@ void ZelCompletionBox::resizeAndReposition()
 
 QPoint ZelCompletionBox::globalPositionHint() const
 {
+    Q_D(const ZelCompletionBox);
     if (!d->parent) {
         return QPoint();
     }
@@ -399,6 +403,7 @@ QPoint ZelCompletionBox::globalPositionHint() const
 
 void ZelCompletionBox::setVisible(bool visible)
 {
+    Q_D(ZelCompletionBox);
     if (visible) {
         d->upwardBox = false;
         if (d->parent) {
@@ -421,6 +426,7 @@ void ZelCompletionBox::setVisible(bool visible)
 
 QRect ZelCompletionBox::calculateGeometry() const
 {
+    Q_D(const ZelCompletionBox);
     if (count() == 0) {
         return QRect();
     }
@@ -486,31 +492,37 @@ void ZelCompletionBox::end()
 
 void ZelCompletionBox::setTabHandling(bool enable)
 {
+    Q_D(ZelCompletionBox);
     d->tabHandling = enable;
 }
 
 bool ZelCompletionBox::isTabHandling() const
 {
+    Q_D(const ZelCompletionBox);
     return d->tabHandling;
 }
 
 void ZelCompletionBox::setCancelledText(const QString &text)
 {
+    Q_D(ZelCompletionBox);
     d->cancelledText = text;
 }
 
 QString ZelCompletionBox::cancelledText() const
 {
+    Q_D(const ZelCompletionBox);
     return d->cancelledText;
 }
 
 void ZelCompletionBox::setActivateOnSelect(bool doEmit)
 {
+    Q_D(ZelCompletionBox);
     d->activateOnSelect = doEmit;
 }
 
 bool ZelCompletionBox::activateOnSelect() const
 {
+    Q_D(const ZelCompletionBox);
     return d->activateOnSelect;
 }
 

@@ -178,20 +178,11 @@ ZelHistoryComboBox::ZelHistoryComboBox(QWidget *parent)
 ZelHistoryComboBox::ZelHistoryComboBox(bool useCompletion, QWidget *parent)
     : ZelComboBox(*new ZelHistoryComboBoxPrivate(this), parent)
 {
-    d_func()->init(useCompletion);
+    Q_D(ZelHistoryComboBox);
+    d->init(useCompletion);
 }
 
 ZelHistoryComboBox::~ZelHistoryComboBox() = default;
-
-ZelHistoryComboBoxPrivate *ZelHistoryComboBox::d_func()
-{
-    return static_cast<ZelHistoryComboBoxPrivate *>(d.get());
-}
-
-const ZelHistoryComboBoxPrivate *ZelHistoryComboBox::d_func() const
-{
-    return static_cast<const ZelHistoryComboBoxPrivate *>(d.get());
-}
 
 void ZelHistoryComboBox::setHistoryItems(const QStringList &items)
 {
@@ -244,23 +235,24 @@ bool ZelHistoryComboBox::useCompletion() const
 
 void ZelHistoryComboBox::setIconProvider(std::function<QIcon(const QString &)> providerFunction)
 {
-    d_func()->iconProvider = std::move(providerFunction);
+    Q_D(ZelHistoryComboBox);
+    d->iconProvider = std::move(providerFunction);
 }
 
 void ZelHistoryComboBox::insertItems(const QStringList &items)
 {
-    const ZelHistoryComboBoxPrivate *const hd = d_func();
+    Q_D(ZelHistoryComboBox);
     for (const QString &item : items) {
         if (item.isEmpty()) {
             continue;
         }
-        addItem(hd->iconFor(item), item);
+        addItem(d->iconFor(item), item);
     }
 }
 
 void ZelHistoryComboBox::addToHistory(const QString &item)
 {
-    ZelHistoryComboBoxPrivate *const hd = d_func();
+    Q_D(ZelHistoryComboBox);
     if (item.isEmpty()) {
         return;
     }
@@ -287,14 +279,14 @@ void ZelHistoryComboBox::addToHistory(const QString &item)
         droppedByInsert = itemText(count() - 1);
     }
 
-    insertItem(0, hd->iconFor(item), item);
+    insertItem(0, d->iconFor(item), item);
     const bool inserted = count() > 0 && itemText(0) == item;
     if (wasCurrent && inserted) {
         setCurrentIndex(0);
     }
 
     if (useComp && insertDrops && inserted) {
-        hd->forgetIfGone(droppedByInsert);
+        d->forgetIfGone(droppedByInsert);
     }
 
     const int limit = maxCount() > 0 ? maxCount() : 0;
@@ -302,7 +294,7 @@ void ZelHistoryComboBox::addToHistory(const QString &item)
         const QString cut = itemText(count() - 1);
         removeItem(count() - 1);
         if (useComp) {
-            hd->forgetIfGone(cut);
+            d->forgetIfGone(cut);
         }
     }
 
@@ -344,19 +336,20 @@ void ZelHistoryComboBox::clearHistory()
 
 void ZelHistoryComboBox::reset()
 {
-    ZelHistoryComboBoxPrivate *const hd = d_func();
-    hd->rotationIndex = -1;
-    hd->rotatedPastEnd = false;
+    Q_D(ZelHistoryComboBox);
+    d->rotationIndex = -1;
+    d->rotatedPastEnd = false;
 }
 
 void ZelHistoryComboBox::keyPressEvent(QKeyEvent *event)
 {
+    Q_D(ZelHistoryComboBox);
     switch (ZelKeyActions::of(event).first(ZelKeyAction::RotateUp, ZelKeyAction::RotateDown)) {
     case ZelKeyAction::RotateUp:
-        d_func()->rotateUp();
+        d->rotateUp();
         return;
     case ZelKeyAction::RotateDown:
-        d_func()->rotateDown();
+        d->rotateDown();
         return;
     default:
         break;
@@ -366,15 +359,16 @@ void ZelHistoryComboBox::keyPressEvent(QKeyEvent *event)
 
 void ZelHistoryComboBox::wheelEvent(QWheelEvent *event)
 {
+    Q_D(ZelHistoryComboBox);
     QAbstractItemView *const itemView = view();
     if (itemView && itemView->isVisible()) {
         QCoreApplication::sendEvent(itemView, event);
         return;
     }
     if (event->angleDelta().y() > 0) {
-        d_func()->rotateUp();
+        d->rotateUp();
     } else {
-        d_func()->rotateDown();
+        d->rotateDown();
     }
     event->accept();
 }

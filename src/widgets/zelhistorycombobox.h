@@ -113,8 +113,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    ZelHistoryComboBoxPrivate *d_func();
-    const ZelHistoryComboBoxPrivate *d_func() const;
+    Q_DECLARE_PRIVATE(ZelHistoryComboBox)
     friend class ZelHistoryComboBoxPrivate;
     Q_DISABLE_COPY(ZelHistoryComboBox)
 };

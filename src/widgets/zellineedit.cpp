@@ -105,15 +105,17 @@ void ZelLineEditPrivate::commitUserText(const QString &text)
 
 ZelLineEdit::ZelLineEdit(const QString &string, QWidget *parent)
     : QLineEdit(string, parent)
-    , d(new ZelLineEditPrivate(this))
+    , d_ptr(new ZelLineEditPrivate(this))
 {
+    Q_D(ZelLineEdit);
     d->init();
 }
 
 ZelLineEdit::ZelLineEdit(QWidget *parent)
     : QLineEdit(parent)
-    , d(new ZelLineEditPrivate(this))
+    , d_ptr(new ZelLineEditPrivate(this))
 {
+    Q_D(ZelLineEdit);
     d->init();
 }
 
@@ -121,6 +123,7 @@ ZelLineEdit::~ZelLineEdit() = default;
 
 void ZelLineEdit::setCompletionMode(ZelCompletion::CompletionMode mode)
 {
+    Q_D(ZelLineEdit);
     const ZelCompletion::CompletionMode oldMode = completionMode();
     if (mode != oldMode && isDropdownMode(oldMode) && d->completionBox && d->completionBox->isVisible()) {
         d->completionBox->hide();
@@ -139,11 +142,13 @@ void ZelLineEdit::setCompletionMode(ZelCompletion::CompletionMode mode)
 
 void ZelLineEdit::setCompletionModeDisabled(ZelCompletion::CompletionMode mode, bool disable)
 {
+    Q_D(ZelLineEdit);
     d->disabledModes[mode] = disable;
 }
 
 ZelCompletionBox *ZelLineEdit::completionBox(bool create)
 {
+    Q_D(ZelLineEdit);
     if (create && !d->completionBox) {
         auto *box = new ZelCompletionBox(this);
         setCompletionBox(box);
@@ -155,6 +160,7 @@ ZelCompletionBox *ZelLineEdit::completionBox(bool create)
 
 void ZelLineEdit::setCompletionObject(ZelCompletion *completionObject, bool handle)
 {
+    Q_D(ZelLineEdit);
     if (compObj() && handleSignals()) {
         disconnect(d->matchesConnection);
     }
@@ -168,16 +174,19 @@ void ZelLineEdit::setCompletionObject(ZelCompletion *completionObject, bool hand
 
 void ZelLineEdit::setTrapReturnKey(bool trap)
 {
+    Q_D(ZelLineEdit);
     d->trapReturnKey = trap;
 }
 
 bool ZelLineEdit::trapReturnKey() const
 {
+    Q_D(const ZelLineEdit);
     return d->trapReturnKey;
 }
 
 void ZelLineEdit::setCompletionBox(ZelCompletionBox *box)
 {
+    Q_D(ZelLineEdit);
     if (d->completionBox) {
         return;
     }
@@ -200,16 +209,19 @@ void ZelLineEdit::setCompletionBox(ZelCompletionBox *box)
 
 QString ZelLineEdit::userText() const
 {
+    Q_D(const ZelLineEdit);
     return d->userText;
 }
 
 bool ZelLineEdit::autoSuggest() const
 {
+    Q_D(const ZelLineEdit);
     return d->autoSuggest;
 }
 
 void ZelLineEdit::setUserSelection(bool userSelection)
 {
+    Q_D(ZelLineEdit);
     if (!d->userSelection && userSelection) {
         d->commitUserText(text());
     }
@@ -241,6 +253,7 @@ void ZelLineEditPrivate::applySelectionPalette()
 
 void ZelLineEdit::doCompletion(const QString &text)
 {
+    Q_D(ZelLineEdit);
     const QPointer<ZelLineEdit> self(this);
     if (emitSignals()) {
         Q_EMIT completion(text);
@@ -259,6 +272,7 @@ void ZelLineEdit::doCompletion(const QString &text)
 
 void ZelLineEdit::makeCompletion(const QString &text)
 {
+    Q_D(ZelLineEdit);
     const QPointer<ZelCompletion> comp = compObj();
     const ZelCompletion::CompletionMode mode = completionMode();
     if (!comp || mode == ZelCompletion::CompletionNone) {
@@ -304,6 +318,7 @@ void ZelLineEdit::setCompletedText(const QString &text)
 
 void ZelLineEdit::setCompletedText(const QString &text, bool marked)
 {
+    Q_D(ZelLineEdit);
     if (!d->autoSuggest) {
         return;
     }
@@ -328,6 +343,7 @@ void ZelLineEdit::setCompletedText(const QString &text, bool marked)
 
 void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
 {
+    Q_D(ZelLineEdit);
     QString current;
     if (d->completionBox && d->completionBox->isVisible()) {
         current = completionBox(true)->cancelledText();
@@ -383,6 +399,7 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
 
 void ZelLineEdit::userCancelled(const QString &cancelText)
 {
+    Q_D(ZelLineEdit);
     if (completionMode() != ZelCompletion::CompletionDropdownAuto) {
         const bool wasModified = isModified();
         setText(cancelText);

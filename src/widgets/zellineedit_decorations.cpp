@@ -108,6 +108,7 @@ void ZelLineEdit::setUrl(const QUrl &url)
 
 void ZelLineEdit::copy() const
 {
+    Q_D(const ZelLineEdit);
     if (!d->copyUnsqueezedSelection(true)) {
         QLineEdit::copy();
     }
@@ -124,21 +125,25 @@ QSize ZelLineEdit::clearButtonUsedSize() const
 
 bool ZelLineEdit::urlDropsEnabled() const
 {
+    Q_D(const ZelLineEdit);
     return d->urlDropsEnabled;
 }
 
 void ZelLineEdit::setSqueezedTextEnabled(bool enable)
 {
+    Q_D(ZelLineEdit);
     d->squeezedTextEnabled = enable;
 }
 
 bool ZelLineEdit::isSqueezedTextEnabled() const
 {
+    Q_D(const ZelLineEdit);
     return d->squeezedTextEnabled;
 }
 
 QString ZelLineEdit::originalText() const
 {
+    Q_D(const ZelLineEdit);
     if (d->squeezedTextEnabled && isReadOnly()) {
         return d->unsqueezedText;
     }
@@ -147,6 +152,7 @@ QString ZelLineEdit::originalText() const
 
 void ZelLineEdit::setReadOnly(bool readOnly)
 {
+    Q_D(ZelLineEdit);
     if (readOnly == isReadOnly()) {
         return;
     }
@@ -170,12 +176,14 @@ void ZelLineEdit::setReadOnly(bool readOnly)
 
 void ZelLineEdit::setSqueezedText(const QString &text)
 {
+    Q_D(ZelLineEdit);
     d->squeezedTextEnabled = true;
     setText(text);
 }
 
 void ZelLineEdit::setText(const QString &text)
 {
+    Q_D(ZelLineEdit);
     if (d->squeezedTextEnabled && isReadOnly()) {
         d->unsqueezedText = text;
         d->applySqueeze();
@@ -191,6 +199,7 @@ void ZelLineEdit::setText(const QString &text)
 
 void ZelLineEdit::resizeEvent(QResizeEvent *event)
 {
+    Q_D(ZelLineEdit);
     if (!d->unsqueezedText.isEmpty()) {
         d->applySqueeze();
     }
@@ -204,6 +213,7 @@ void ZelLineEdit::paintEvent(QPaintEvent *event)
 
 void ZelLineEdit::mousePressEvent(QMouseEvent *e)
 {
+    Q_D(ZelLineEdit);
     if (e->button() == Qt::MiddleButton) {
         // The paste replaces the selection instead of landing beside it.
         if (hasSelectedText() && !isReadOnly()
@@ -225,9 +235,10 @@ void ZelLineEdit::mousePressEvent(QMouseEvent *e)
 
 void ZelLineEdit::mouseDoubleClickEvent(QMouseEvent *e)
 {
+    Q_D(ZelLineEdit);
     if (e->button() == Qt::LeftButton) {
         d->tripleClickPending = true;
-        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this]() {
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, [d]() {
             d->tripleClickPending = false;
         });
     }
@@ -236,6 +247,7 @@ void ZelLineEdit::mouseDoubleClickEvent(QMouseEvent *e)
 
 void ZelLineEdit::mouseReleaseEvent(QMouseEvent *e)
 {
+    Q_D(ZelLineEdit);
     const QPointer<ZelLineEdit> self(this);
     QLineEdit::mouseReleaseEvent(e);
     if (self && QGuiApplication::clipboard()->supportsSelection() && e->button() == Qt::LeftButton) {

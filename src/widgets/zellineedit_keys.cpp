@@ -422,6 +422,7 @@ void ZelLineEditPrivate::plainKeyPress(QKeyEvent *e)
 
 bool ZelLineEdit::event(QEvent *ev)
 {
+    Q_D(ZelLineEdit);
     ZelCursor::autoHideEventFilter(this, ev);
 
     switch (ev->type()) {
@@ -461,9 +462,10 @@ bool ZelLineEdit::event(QEvent *ev)
 
 void ZelLineEdit::keyPressEvent(QKeyEvent *e)
 {
+    Q_D(ZelLineEdit);
     // Nothing is painted while a key is handled: set the selection colours
     // once, for the state the key leaves.
-    const ZelLineEditPaletteBatch paletteBatch(d.get());
+    const ZelLineEditPaletteBatch paletteBatch(d);
     const ZelKeyActions actions = ZelKeyActions::of(e, keyBindingMap());
 
     // The user's standard editing shortcuts come before everything else.

@@ -50,6 +50,7 @@ void ZelLineEditPrivate::modeMenuTriggered(QAction *action)
 
 QMenu *ZelLineEdit::createStandardContextMenu()
 {
+    Q_D(ZelLineEdit);
     QMenu *popup = QLineEdit::createStandardContextMenu();
 
     if (!isReadOnly()) {
@@ -79,7 +80,7 @@ QMenu *ZelLineEdit::createStandardContextMenu()
     if (compObj() && !isReadOnly() && ZelAuthorized::authorize(completionAction)) {
         QMenu *subMenu = popup->addMenu(QIcon::fromTheme(QStringLiteral("text-completion")),
                                         tr("Text Completion", "@title:menu"));
-        connect(subMenu, &QMenu::triggered, this, [this](QAction *action) {
+        connect(subMenu, &QMenu::triggered, this, [d](QAction *action) {
             d->modeMenuTriggered(action);
         });
         popup->addSeparator();

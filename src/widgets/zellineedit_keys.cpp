@@ -317,7 +317,7 @@ bool ZelLineEditPrivate::typingKey(QKeyEvent *e, ZelCompletion::CompletionMode m
         }
     }
 
-    QString txt = q->text();
+    const QString txt = q->text();
     if (dropdown) {
         if (txt.isEmpty()) {
             if (completionBox && completionBox->isVisible()) {
@@ -331,14 +331,23 @@ bool ZelLineEditPrivate::typingKey(QKeyEvent *e, ZelCompletion::CompletionMode m
     } else if (q->hasSelectedText() || txt.isEmpty()) {
         return true;
     }
+    completeTyped(e, mode, hasTail && start <= position);
+    return true;
+}
 
+void ZelLineEditPrivate::completeTyped(QKeyEvent *e, ZelCompletion::CompletionMode mode, bool tailAtCursor)
+{
+    const QPointer<ZelLineEdit> self(q);
+    const bool dropdown = isDropdownMode(mode);
+    const int key = e->key();
+    QString txt = q->text();
     if (key == Qt::Key_Backspace) {
         // The first Backspace only took the suggestion away; take a typed
         // character as the user expects.
-        if (hasTail && start <= position) {
+        if (tailAtCursor) {
             q->backspace();
             if (!self) {
-                return true;
+                return;
             }
             txt = q->text();
         }
@@ -354,10 +363,10 @@ bool ZelLineEditPrivate::typingKey(QKeyEvent *e, ZelCompletion::CompletionMode m
     }
     q->doCompletion(txt);
     e->accept();
-    if (self && deleting && isAutoSuggestMode(mode)) {
+    // Deleting completes without writing a suggestion; later keys write them again.
+    if (self && (key == Qt::Key_Backspace || key == Qt::Key_Delete) && isAutoSuggestMode(mode)) {
         autoSuggest = true;
     }
-    return true;
 }
 
 bool ZelLineEditPrivate::manualCompletionKey(const ZelKeyActions &actions)

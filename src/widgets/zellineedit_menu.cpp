@@ -16,29 +16,37 @@
 
 using namespace ZelLineEditDetail;
 
+namespace
+{
+// The entries of the "Text Completion" submenu, in their order.
+struct ModeEntry {
+    ZelCompletion::CompletionMode mode;
+    struct {
+        const char *source;
+        const char *comment;
+    } text;
+};
+constexpr ModeEntry modeEntries[] = {
+    {ZelCompletion::CompletionNone, QT_TRANSLATE_NOOP3("ZelLineEdit", "None", "@item:inmenu Text Completion")},
+    {ZelCompletion::CompletionManual, QT_TRANSLATE_NOOP3("ZelLineEdit", "Manual", "@item:inmenu Text Completion")},
+    {ZelCompletion::CompletionAuto, QT_TRANSLATE_NOOP3("ZelLineEdit", "Automatic", "@item:inmenu Text Completion")},
+    {ZelCompletion::CompletionDropdown,
+     QT_TRANSLATE_NOOP3("ZelLineEdit", "Dropdown List", "@item:inmenu Text Completion")},
+    {ZelCompletion::CompletionShortAuto,
+     QT_TRANSLATE_NOOP3("ZelLineEdit", "Short Automatic", "@item:inmenu Text Completion")},
+    {ZelCompletion::CompletionDropdownAuto,
+     QT_TRANSLATE_NOOP3("ZelLineEdit", "Dropdown List && Automatic", "@item:inmenu Text Completion")},
+};
+} // namespace
+
 void ZelLineEditPrivate::modeMenuTriggered(QAction *action)
 {
-    const ZelCompletion::CompletionMode oldMode = q->completionMode();
-    ZelCompletion::CompletionMode mode;
-    if (action == modeActionNone) {
-        mode = ZelCompletion::CompletionNone;
-    } else if (action == modeActionManual) {
-        mode = ZelCompletion::CompletionManual;
-    } else if (action == modeActionAutomatic) {
-        mode = ZelCompletion::CompletionAuto;
-    } else if (action == modeActionDropdown) {
-        mode = ZelCompletion::CompletionDropdown;
-    } else if (action == modeActionShortAutomatic) {
-        mode = ZelCompletion::CompletionShortAuto;
-    } else if (action == modeActionDropdownAutomatic) {
-        mode = ZelCompletion::CompletionDropdownAuto;
-    } else if (action && action == modeActionDefault) {
-        mode = ZelCompletion::CompletionDropdown;
-    } else {
+    const auto it = modeActions.constFind(action);
+    if (it == modeActions.cend()) {
         return;
     }
-
-    q->setCompletionMode(mode);
+    const ZelCompletion::CompletionMode oldMode = q->completionMode();
+    q->setCompletionMode(it.value());
     if (q->completionMode() == oldMode) {
         return;
     }
@@ -48,82 +56,69 @@ void ZelLineEditPrivate::modeMenuTriggered(QAction *action)
     Q_EMIT q->completionModeChanged(q->completionMode());
 }
 
+void ZelLineEditPrivate::addClearEntry(QMenu *popup)
+{
+    // Qt's menu: Undo, Redo, separator, Cut, Copy, Paste, Delete,
+    // separator, Select All. Clear goes after Delete.
+    const QList<QAction *> actionList = popup->actions();
+    if (actionList.count() < 8 || !actionList.at(7)) {
+        return;
+    }
+    // Undo and redo bring back a selection without reporting a selection
+    // change; what they restore is the user's text, not a suggestion.
+    for (int i = 0; i < 2; ++i) {
+        QObject::connect(actionList.at(i), &QAction::triggered, q, [this]() {
+            q->setUserSelection(true);
+        });
+    }
+    auto *clearAllAction =
+        new QAction(QIcon::fromTheme(QStringLiteral("edit-clear")), ZelLineEdit::tr("C&lear", "@action:inmenu"), q);
+    clearAllAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine));
+    QObject::connect(clearAllAction, &QAction::triggered, q, &QLineEdit::clear);
+    if (q->text().isEmpty()) {
+        clearAllAction->setEnabled(false);
+    }
+    popup->insertAction(actionList.at(7), clearAllAction);
+}
+
+void ZelLineEditPrivate::addCompletionMenu(QMenu *popup)
+{
+    QMenu *subMenu = popup->addMenu(QIcon::fromTheme(QStringLiteral("text-completion")),
+                                    ZelLineEdit::tr("Text Completion", "@title:menu"));
+    QObject::connect(subMenu, &QMenu::triggered, q, [this](QAction *action) {
+        modeMenuTriggered(action);
+    });
+    popup->addSeparator();
+
+    const ZelCompletion::CompletionMode mode = q->completionMode();
+    auto *group = new QActionGroup(q);
+    modeActions.clear();
+    for (const ModeEntry &entry : modeEntries) {
+        QAction *action = group->addAction(ZelLineEdit::tr(entry.text.source, entry.text.comment));
+        action->setCheckable(true);
+        action->setEnabled(!disabledModes[entry.mode]);
+        action->setChecked(entry.mode == mode);
+        modeActions.insert(action, entry.mode);
+    }
+    subMenu->addActions(group->actions());
+
+    if (mode != ZelCompletion::CompletionDropdown && !disabledModes[ZelCompletion::CompletionDropdown]) {
+        subMenu->addSeparator();
+        QAction *defaultAction = subMenu->addAction(ZelLineEdit::tr("Default", "@item:inmenu Text Completion"));
+        modeActions.insert(defaultAction, ZelCompletion::CompletionDropdown);
+    }
+}
+
 QMenu *ZelLineEdit::createStandardContextMenu()
 {
     Q_D(ZelLineEdit);
     QMenu *popup = QLineEdit::createStandardContextMenu();
-
     if (!isReadOnly()) {
-        // Qt's menu: Undo, Redo, separator, Cut, Copy, Paste, Delete,
-        // separator, Select All. Clear goes after Delete.
-        const QList<QAction *> actionList = popup->actions();
-        if (actionList.count() >= 8 && actionList.at(7)) {
-            // Undo and redo bring back a selection without reporting a
-            // selection change; what they restore is the user's text, not a
-            // suggestion.
-            for (int i = 0; i < 2; ++i) {
-                connect(actionList.at(i), &QAction::triggered, this, [this]() {
-                    setUserSelection(true);
-                });
-            }
-            auto *clearAllAction = new QAction(QIcon::fromTheme(QStringLiteral("edit-clear")),
-                                               tr("C&lear", "@action:inmenu"), this);
-            clearAllAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine));
-            connect(clearAllAction, &QAction::triggered, this, &QLineEdit::clear);
-            if (text().isEmpty()) {
-                clearAllAction->setEnabled(false);
-            }
-            popup->insertAction(actionList.at(7), clearAllAction);
-        }
+        d->addClearEntry(popup);
     }
-
     if (compObj() && !isReadOnly() && ZelAuthorized::authorize(completionAction)) {
-        QMenu *subMenu = popup->addMenu(QIcon::fromTheme(QStringLiteral("text-completion")),
-                                        tr("Text Completion", "@title:menu"));
-        connect(subMenu, &QMenu::triggered, this, [d](QAction *action) {
-            d->modeMenuTriggered(action);
-        });
-        popup->addSeparator();
-
-        auto *group = new QActionGroup(this);
-        d->modeActionNone = group->addAction(tr("None", "@item:inmenu Text Completion"));
-        d->modeActionManual = group->addAction(tr("Manual", "@item:inmenu Text Completion"));
-        d->modeActionAutomatic = group->addAction(tr("Automatic", "@item:inmenu Text Completion"));
-        d->modeActionDropdown = group->addAction(tr("Dropdown List", "@item:inmenu Text Completion"));
-        d->modeActionShortAutomatic = group->addAction(tr("Short Automatic", "@item:inmenu Text Completion"));
-        d->modeActionDropdownAutomatic = group->addAction(tr("Dropdown List && Automatic", "@item:inmenu Text Completion"));
-        subMenu->addActions(group->actions());
-
-        const struct {
-            QAction *action;
-            ZelCompletion::CompletionMode mode;
-        } entries[] = {
-            {d->modeActionNone, ZelCompletion::CompletionNone},
-            {d->modeActionManual, ZelCompletion::CompletionManual},
-            {d->modeActionAutomatic, ZelCompletion::CompletionAuto},
-            {d->modeActionDropdown, ZelCompletion::CompletionDropdown},
-            {d->modeActionShortAutomatic, ZelCompletion::CompletionShortAuto},
-            {d->modeActionDropdownAutomatic, ZelCompletion::CompletionDropdownAuto},
-        };
-        const ZelCompletion::CompletionMode mode = completionMode();
-        for (const auto &entry : entries) {
-            entry.action->setCheckable(true);
-        }
-        for (const auto &entry : entries) {
-            entry.action->setEnabled(!d->disabledModes[entry.mode]);
-        }
-        for (const auto &entry : entries) {
-            entry.action->setChecked(entry.mode == mode);
-        }
-
-        if (mode != ZelCompletion::CompletionDropdown && !d->disabledModes[ZelCompletion::CompletionDropdown]) {
-            subMenu->addSeparator();
-            d->modeActionDefault = subMenu->addAction(tr("Default", "@item:inmenu Text Completion"));
-        } else {
-            d->modeActionDefault = nullptr;
-        }
+        d->addCompletionMenu(popup);
     }
-
     return popup;
 }
 

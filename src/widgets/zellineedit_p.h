@@ -4,6 +4,7 @@
 #include "zellineedit.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMap>
 #include <QMetaObject>
 #include <QPalette>
@@ -11,6 +12,7 @@
 #include <QString>
 
 class QAction;
+class QMenu;
 class QKeyEvent;
 class ZelCompletionBox;
 class ZelKeyActions;
@@ -66,12 +68,18 @@ public:
     bool cancelKey(QKeyEvent *e);
     void moveOverTail(QKeyEvent *e, bool right);
     bool typingKey(QKeyEvent *e, ZelCompletion::CompletionMode mode);
+    // After a typed key: completes what the line edit holds now.
+    // @p tailAtCursor: a suggested tail started at the cursor before the key.
+    void completeTyped(QKeyEvent *e, ZelCompletion::CompletionMode mode, bool tailAtCursor);
     bool manualCompletionKey(const ZelKeyActions &actions);
     void rotate(ZelCompletionBase::KeyBindingType type);
     void substringKey(QKeyEvent *e);
     void plainKeyPress(QKeyEvent *e);
     bool suggestedTailSelected() const;
 
+    // Context menu (zellineedit_menu.cpp).
+    void addClearEntry(QMenu *popup);
+    void addCompletionMenu(QMenu *popup);
     void modeMenuTriggered(QAction *action);
     void applySqueeze();
     bool copyUnsqueezedSelection(bool toClipboard) const;
@@ -85,13 +93,8 @@ public:
     QMetaObject::Connection matchesConnection;
     QPointer<ZelCompletionBox> completionBox;
     ZelLineEditUrlDropEventFilter *urlDropFilter = nullptr;
-    QAction *modeActionNone = nullptr;
-    QAction *modeActionManual = nullptr;
-    QAction *modeActionAutomatic = nullptr;
-    QAction *modeActionDropdown = nullptr;
-    QAction *modeActionShortAutomatic = nullptr;
-    QAction *modeActionDropdownAutomatic = nullptr;
-    QAction *modeActionDefault = nullptr;
+    // The entries of the last "Text Completion" submenu and their modes.
+    QHash<QAction *, ZelCompletion::CompletionMode> modeActions;
     ZelLineEdit *const q;
     int tailStart = 0;
     int ellipsisPosition = 0;

@@ -201,16 +201,7 @@ bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
     }
 
     if (type == QEvent::MouseButtonPress && wid != this && !isAncestorOf(wid)) {
-        if (!d->activateOnSelect && currentItem() && !qobject_cast<QScrollBar *>(o)) {
-            const QPointer<ZelCompletionBox> self(this);
-            Q_EMIT currentTextChanged(currentItem()->text());
-            // Deleted with the field by a receiver: the press is used up.
-            if (!self) {
-                e->accept();
-                return true;
-            }
-        }
-        hide();
+        d->outsidePress(wid);
         e->accept();
         return true;
     }
@@ -251,6 +242,19 @@ bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
         break;
     }
     return QListWidget::eventFilter(o, e);
+}
+
+void ZelCompletionBoxPrivate::outsidePress(QWidget *pressed)
+{
+    if (!activateOnSelect && q->currentItem() && !qobject_cast<QScrollBar *>(pressed)) {
+        const QPointer<ZelCompletionBox> self(q);
+        Q_EMIT q->currentTextChanged(q->currentItem()->text());
+        // Deleted with the field by a receiver: the press is used up.
+        if (!self) {
+            return;
+        }
+    }
+    q->hide();
 }
 
 bool ZelCompletionBoxPrivate::navigationKey(QKeyEvent *ev, QWidget *field)
@@ -325,6 +329,7 @@ void ZelCompletionBoxPrivate::tabKey(QWidget *field)
     q->down();
     // With a single row there is nothing to move to: complete to it instead.
     if (self && q->count() == 1) {
+        Q_ASSERT(q->currentItem());
         if (auto *lineEdit = qobject_cast<ZelLineEdit *>(field)) {
             // Receivers of the completion may delete the field and this box;
             // nothing is touched after the call.

@@ -39,6 +39,9 @@ public:
     // The popup's keys, pressed in @p field; returns true when the key is used up.
     bool navigationKey(QKeyEvent *ev, QWidget *field);
     void tabKey(QWidget *field);
+    // A press outside the box: takes the highlighted row where the box
+    // does not activate on selection, and hides the box.
+    void outsidePress(QWidget *pressed);
 
     ZelCompletionBox *const q;
     // The field; not owned. The box is its child, so it never outlives it.

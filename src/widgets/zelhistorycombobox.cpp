@@ -101,6 +101,7 @@ void ZelHistoryComboBoxPrivate::simulateActivated(const QString &text)
 void ZelHistoryComboBoxPrivate::rotateUp()
 {
     ZelHistoryComboBox *const box = hq();
+    Q_ASSERT(rotationIndex >= -1);
     if (rotationIndex == -1) {
         typedText = box->currentText();
     }

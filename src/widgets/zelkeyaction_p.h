@@ -88,6 +88,7 @@ public:
     /** The first action from @p from to @p to (both included) in the set, or None. */
     ZelKeyAction first(ZelKeyAction from, ZelKeyAction to) const
     {
+        Q_ASSERT(from <= to);
         for (int a = int(from); a <= int(to); ++a) {
             if (has(ZelKeyAction(a))) {
                 return ZelKeyAction(a);
@@ -114,6 +115,7 @@ public:
 private:
     static constexpr quint64 bit(ZelKeyAction action)
     {
+        static_assert(int(ZelKeyAction::Backtab) < 64, "one bit per action");
         return quint64(1) << int(action);
     }
 

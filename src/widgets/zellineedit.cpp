@@ -360,6 +360,7 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
 
     const QPointer<ZelLineEdit> self(this);
     ZelCompletionBox *box = completionBox(true);
+    Q_ASSERT(box);
     if (box->isVisible()) {
         QListWidgetItem *currentItem = box->currentItem();
         const QString currentSelection = currentItem ? currentItem->text() : QString();

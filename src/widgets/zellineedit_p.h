@@ -132,7 +132,11 @@ public:
     }
     ~ZelLineEditPaletteBatch()
     {
-        if (m_edit && --m_d->paletteBatch == 0 && m_d->palettePending) {
+        if (!m_edit) {
+            return;
+        }
+        Q_ASSERT(m_d->paletteBatch > 0);
+        if (--m_d->paletteBatch == 0 && m_d->palettePending) {
             m_d->palettePending = false;
             m_d->applySelectionPalette();
         }

@@ -17,11 +17,10 @@
 
 #include <memory>
 
+#include "fixtures/lineeditfixture.h"
+
 namespace
 {
-const QStringList fruit{QStringLiteral("apple"), QStringLiteral("apricot"), QStringLiteral("banana"),
-                        QStringLiteral("blueberry"), QStringLiteral("cherry")};
-
 enum class Kind { LineEdit, ComboBox, HistoryComboBox };
 // Who sends the signal: the widget itself or its popup.
 enum class Sender { Widget, Popup };

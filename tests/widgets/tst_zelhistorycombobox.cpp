@@ -16,17 +16,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "fixtures/testdata.h"
+
 namespace
 {
-QStringList numbered(const QString &prefix, int n)
-{
-    QStringList list;
-    for (int i = 0; i < n; ++i) {
-        list.append(prefix + QString::number(i));
-    }
-    return list;
-}
-
 // The completion object's items as text -> weight, in Weighted order.
 QMap<QString, int> weights(ZelCompletion *completion)
 {

@@ -19,7 +19,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "lineeditfixture.h"
+#include "fixtures/configsandbox.h"
+#include "fixtures/lineeditfixture.h"
 
 #include <memory>
 
@@ -95,14 +96,12 @@ private Q_SLOTS:
     void applicationShortcutsDoNotStealKeys();
 
 private:
-    QTemporaryDir m_config;
+    ConfigSandbox m_config;
 };
 
 void tst_ZelLineEditKeys::initTestCase()
 {
-    QVERIFY(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    ZelServicesTesting::resetCaches();
+    QVERIFY(m_config.enter());
 }
 
 void tst_ZelLineEditKeys::cleanup()

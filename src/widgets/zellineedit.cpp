@@ -1,3 +1,8 @@
+// The completion side of ZelLineEdit: modes, suggested tails, the user's
+// text, the popup's wiring and the completion object's results. Keys are in
+// zellineedit_keys.cpp, the context menu in zellineedit_menu.cpp, the rest in
+// zellineedit_decorations.cpp.
+
 #include "zellineedit.h"
 #include "zellineedit_p.h"
 
@@ -8,24 +13,10 @@
 #include <zelcursor.h>
 #include <zellineediturldropeventfilter.h>
 #include <zelsharedconfig.h>
-#include <zelstandardshortcut.h>
 
-#include <QAction>
-#include <QActionGroup>
-#include <QApplication>
-#include <QChildEvent>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QStyle>
-#include <QTimer>
-#include <QToolTip>
-#include <QUrl>
+#include <QAbstractItemModel>
+#include <QListWidgetItem>
+#include <QPointer>
 
 bool ZelLineEditPrivate::backspaceCompletes = false;
 bool ZelLineEditPrivate::backspaceCompletesRead = false;

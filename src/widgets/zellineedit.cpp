@@ -14,7 +14,6 @@
 #include <zellineediturldropeventfilter.h>
 #include <zelsharedconfig.h>
 
-#include <QAbstractItemModel>
 #include <QListWidgetItem>
 #include <QPointer>
 
@@ -356,12 +355,19 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
         QListWidgetItem *currentItem = box->currentItem();
         const QString currentSelection = currentItem ? currentItem->text() : QString();
         box->setItems(items);
-        // The first hit only, not every one as findItems() lists them: the
-        // box may hold tens of thousands of rows.
-        QAbstractItemModel *const model = box->model();
-        const QModelIndexList hits =
-            model->match(model->index(0, 0), Qt::DisplayRole, currentSelection, 1, Qt::MatchExactly);
-        QListWidgetItem *const found = hits.isEmpty() ? nullptr : box->item(hits.first().row());
+        // The first row findItems(currentSelection, Qt::MatchExactly) would
+        // give, compared the same way, without listing every hit: the box
+        // may hold tens of thousands of rows. (The model's match() finds the
+        // same row, at a few more instructions a row on every keystroke.)
+        QListWidgetItem *found = nullptr;
+        const QVariant wanted(currentSelection);
+        for (int row = 0, rows = box->count(); row < rows; ++row) {
+            QListWidgetItem *candidate = box->item(row);
+            if (wanted == candidate->data(Qt::DisplayRole)) {
+                found = candidate;
+                break;
+            }
+        }
         if (found) {
             const bool wasBlocked = box->blockSignals(true);
             box->setCurrentItem(found);

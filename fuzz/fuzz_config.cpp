@@ -24,8 +24,10 @@ namespace
 {
 std::unique_ptr<QTemporaryDir> tempDir;
 
+// The two halves of a surrogate pair make a character only next to each
+// other and in this order; alone they cannot be written.
 const char16_t keyAlphabet[] = {u'k', u'e', u'y', u' ', u'=', u'[', u']', u'#', u';', u'\n', u'\r', u'\t',
-                                u'a', 0x00E9, 0xFEFF, u'1', 0x0000, u'\\', u'"'};
+                                u'a', 0x00E9, 0xFEFF, u'1', 0x0000, u'\\', u'"', 0xD83D, 0xDE00};
 constexpr int keyAlphabetSize = int(sizeof keyAlphabet / sizeof keyAlphabet[0]);
 
 QString makeText(ZelFuzzReader &in)

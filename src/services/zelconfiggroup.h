@@ -72,7 +72,8 @@ public:
      * user's file. Booleans are written as "true"/"false", string lists
      * comma-separated. Keys and values that the file format cannot hold (an
      * empty key, a key with "=" or a line break or surrounding whitespace,
-     * or one starting with "[", "#" or ";"; a value with a line break) are
+     * or one starting with "[", "#" or ";"; a value with a line break; any
+     * text with an unpaired surrogate, which UTF-8 cannot hold) are
      * refused and leave the entry unchanged, so a written file always reads
      * back the same.
      * @return whether the entry was written.

@@ -24,6 +24,13 @@ bool hasLineBreakOrNul(QStringView text)
     return false;
 }
 
+// Unpaired surrogates have no UTF-8 form: they would be written as
+// something else.
+bool isUnstorable(QStringView text)
+{
+    return hasLineBreakOrNul(text) || !text.isValidUtf16();
+}
+
 bool hasOuterSpace(QStringView text)
 {
     return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
@@ -51,21 +58,46 @@ ZelIniFile ZelIniFile::read(const QString &path, bool keepLines)
     ZelIniFile result;
     // Only regular files: a device or a pipe could feed the reader forever.
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    if (path.isEmpty() || !info.exists()) {
+        result.status = Missing;
         return result;
+    }
+    if (!info.isFile()) {
+        result.status = NotRegular;
+        return result;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = QFileInfo::exists(path) ? Unreadable : Missing;
         return result;
+    }
+    return read(file, keepLines);
+}
 
+ZelIniFile ZelIniFile::read(QIODevice &device, bool keepLines)
+{
+    ZelIniFile result;
+    if (!device.isReadable()) {
+        result.status = Unreadable;
+        return result;
+    }
     QString group;
     QByteArray line;
     bool tooLong = false;
     bool first = true;
     QByteArray chunk;
     for (;;) {
-        chunk = file.read(chunkSize);
-        if (chunk.isEmpty())
+        chunk.resize(chunkSize);
+        const qint64 got = device.read(chunk.data(), chunkSize);
+        if (got < 0) {
+            // What was read so far is not the file: a rewrite would lose the rest.
+            ZelIniFile failed;
+            failed.status = Unreadable;
+            return failed;
+        }
+        if (got == 0)
             break;
+        chunk.truncate(got);
         qsizetype start = 0;
         while (start < chunk.size()) {
             const qsizetype nl = chunk.indexOf('\n', start);
@@ -242,9 +274,14 @@ QByteArray ZelIniFile::serialize() const
     return out;
 }
 
+bool ZelIniFile::writeTo(QFileDevice &device, const QByteArray &data)
+{
+    return device.write(data) == data.size() && device.flush() && device.error() == QFileDevice::NoError;
+}
+
 bool ZelIniFile::isWritableKey(QStringView key)
 {
-    if (key.isEmpty() || hasOuterSpace(key) || hasLineBreakOrNul(key))
+    if (key.isEmpty() || hasOuterSpace(key) || isUnstorable(key))
         return false;
     if (key.contains(QLatin1Char('=')))
         return false;
@@ -256,10 +293,10 @@ bool ZelIniFile::isWritableGroup(QStringView group)
 {
     if (group.isEmpty())
         return true;
-    return !hasOuterSpace(group) && !hasLineBreakOrNul(group);
+    return !hasOuterSpace(group) && !isUnstorable(group);
 }
 
 bool ZelIniFile::isWritableValue(QStringView value)
 {
-    return !hasOuterSpace(value) && !hasLineBreakOrNul(value);
+    return !hasOuterSpace(value) && !isUnstorable(value);
 }

@@ -11,14 +11,17 @@
 
 #include <optional>
 
+class QFileDevice;
+class QIODevice;
+
 /// Entries of one group: key → value.
 using ZelIniGroup = QHash<QString, QString>;
 /// Groups of one file: group name → entries.
 using ZelIniGroups = QHash<QString, ZelIniGroup>;
 
 /**
- * One INI file, parsed. Reading never fails: what cannot be read is an
- * empty file, what cannot be parsed is skipped. Lines that are not valid
+ * One INI file, parsed. What cannot be read gives empty contents (status
+ * tells why), what cannot be parsed is skipped. Lines that are not valid
  * UTF-8, hold a NUL byte or are longer than maxLineLength are malformed.
  */
 class ZELCOMPLETION_AUTOTEST_EXPORT ZelIniFile
@@ -36,11 +39,23 @@ public:
         QString key; ///< The key of an Entry line.
     };
 
+    /// What read() found at the path.
+    enum Status {
+        Read, ///< A regular file, read to its end (also the status of parsed data).
+        Missing, ///< Nothing there.
+        Unreadable, ///< A regular file that could not be opened or read to its end.
+        NotRegular, ///< A folder, device, pipe or the like (after following symlinks).
+    };
+
     /// Parses the regular file at @p path. With @p keepLines the lines are kept for write().
     static ZelIniFile read(const QString &path, bool keepLines = false);
+    /// Parses what @p device holds up to its end; a read error makes it Unreadable.
+    static ZelIniFile read(QIODevice &device, bool keepLines = false);
     /// Parses @p data as the contents of a file.
     static ZelIniFile parse(const QByteArray &data, bool keepLines = false);
 
+    /// How reading went; with anything but Read the contents are empty.
+    Status status = Read;
     /// The entries, the last occurrence of a key winning.
     ZelIniGroups groups;
     /// The lines (only with keepLines).
@@ -54,6 +69,12 @@ public:
     void apply(const QHash<QString, QHash<QString, std::optional<QString>>> &changes);
     /// The file's contents from the kept lines.
     QByteArray serialize() const;
+    /**
+     * Writes @p data to @p device and flushes it, so that a failure (a full
+     * disk) is seen here: a buffered write succeeds whatever the disk, and
+     * QSaveFile::commit() does not fail on a flush that fails as it closes.
+     */
+    static bool writeTo(QFileDevice &device, const QByteArray &data);
 
     /// Whether @p key can be written so that it reads back the same.
     static bool isWritableKey(QStringView key);

@@ -4,10 +4,13 @@
 #include "zelsharedconfig_p.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QSet>
+#include <QThread>
 #include <QWeakPointer>
 
 #include <algorithm>
@@ -17,6 +20,33 @@ namespace
 const QString globalsName()
 {
     return QStringLiteral("zelglobals");
+}
+
+// How long sync() waits for another writer of the same file. A sync holds
+// the file for milliseconds; beyond this something is stuck.
+constexpr int lockTimeoutMs = 5000;
+
+// The file that QSaveFile replaces for @p path: the end of its symlinks.
+QString replacedFile(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+// QLockFile::tryLock(timeout) sleeps ever longer between tries and never
+// finds the file free while another process syncs in a loop; short, even
+// tries do.
+bool lockWithin(QLockFile &lock, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false; // no room for the lock file, no permission, or held too long
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 // Configuration objects are not thread-safe, so each thread shares its own.
@@ -197,17 +227,28 @@ bool ZelSharedConfig::sync()
         return true;
     if (d->userFile.isEmpty())
         return false;
-    // Merge into what is on disk now, keeping comments and foreign lines.
-    ZelIniFile file = ZelIniFile::read(d->userFile, true);
-    file.apply(d->pending);
     const QFileInfo info(d->userFile);
+    // Not even a lock file goes beside a device or a pipe.
+    if (info.exists() && !info.isFile())
+        return false;
     if (!QDir().mkpath(info.absolutePath()))
         return false;
+    // Other writers of the file (other processes) wait from the moment the
+    // file is read until the new one is in place, or their entries are lost.
+    QLockFile lock(replacedFile(d->userFile) + QLatin1String(".lock"));
+    if (!lockWithin(lock, lockTimeoutMs))
+        return false;
+    // Merge into what is on disk now, keeping comments and foreign lines.
+    ZelIniFile file = ZelIniFile::read(d->userFile, true);
+    // Only a regular file that was read whole may be replaced: nothing else
+    // is a configuration file, and an unread one would lose its contents.
+    if (file.status != ZelIniFile::Read && file.status != ZelIniFile::Missing)
+        return false;
+    file.apply(d->pending);
     QSaveFile out(d->userFile);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray data = file.serialize();
-    if (out.write(data) != data.size()) {
+    if (!ZelIniFile::writeTo(out, file.serialize())) {
         out.cancelWriting();
         return false;
     }

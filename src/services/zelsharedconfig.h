@@ -90,7 +90,15 @@ public:
      * Writes the entries changed through this object into the user's file.
      * The file is re-read first, so that changes of other writers and all
      * comments and unrelated lines survive; it is then replaced atomically
-     * (a new file is written and renamed over the old one).
+     * (a new file is written and renamed over the old one). A lock file
+     * beside it ("<file>.lock") keeps other writers out meanwhile; sync()
+     * waits for it a few seconds at most.
+     *
+     * Nothing is written, and the changes stay pending, when the lock
+     * cannot be had, the file exists but cannot be read or is not a regular
+     * file (after following symlinks; a symlink to a regular file stays and
+     * its target is updated), or the new file cannot be written whole (a
+     * full disk): the old file is left as it was.
      * @return true on success or when there was nothing to write.
      */
     bool sync();

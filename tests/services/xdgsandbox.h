@@ -27,7 +27,7 @@ public:
     {
         for (QTemporaryDir *dir : {&user, &system1, &system2}) {
             QDir d(dir->path());
-            const QStringList entries = d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            const QStringList entries = d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
             for (const QString &e : entries) {
                 const QString path = d.filePath(e);
                 if (QFileInfo(path).isDir())

@@ -4,6 +4,7 @@
 #include "zelzoneallocator_p.h"
 
 #include <QCollator>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -404,7 +405,13 @@ QString ZelCompletion::makeCompletion(const QString &string)
     }
 
     if (d->hasMultipleMatches) {
+        // The receiver may delete this object; then there is nobody left to
+        // complete for.
+        const QPointer<ZelCompletion> guard(this);
         Q_EMIT multipleMatches();
+        if (!guard) {
+            return QString();
+        }
     }
 
     d->previousText = string;

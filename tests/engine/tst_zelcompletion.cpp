@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <QMetaEnum>
+#include <QMetaMethod>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,6 +15,30 @@ QString S(const char *s)
 {
     return QString::fromUtf8(s);
 }
+
+// Deletes the completion object when its slot runs, connected by signature
+// to whichever signal a test names.
+class Deleter : public QObject
+{
+    Q_OBJECT
+public:
+    Deleter(ZelCompletion *target, int *calls, QObject *parent)
+        : QObject(parent)
+        , m_target(target)
+        , m_calls(calls)
+    {
+    }
+public Q_SLOTS:
+    void run()
+    {
+        ++*m_calls;
+        delete m_target;
+    }
+
+private:
+    ZelCompletion *m_target;
+    int *m_calls;
+};
 
 // Marks every result, so that tests can see which paths pass through which
 // hook.
@@ -211,6 +237,71 @@ private Q_SLOTS:
         });
         c.makeCompletion(S("a"));
         QCOMPARE(seen, (QStringList{S("multiple"), S("abc")}));
+    }
+
+    void receiverDeletesObject_data()
+    {
+        QTest::addColumn<QByteArray>("signal");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("call");
+        const QByteArray multiple = QMetaMethod::fromSignal(&ZelCompletion::multipleMatches).methodSignature();
+        const QByteArray one = QMetaMethod::fromSignal(&ZelCompletion::match).methodSignature();
+        const QByteArray all = QMetaMethod::fromSignal(&ZelCompletion::matches).methodSignature();
+        QTest::newRow("multipleMatches, Auto") << multiple << int(ZelCompletion::CompletionAuto) << S("make");
+        QTest::newRow("multipleMatches, ShortAuto") << multiple << int(ZelCompletion::CompletionShortAuto) << S("make");
+        QTest::newRow("multipleMatches, Dropdown") << multiple << int(ZelCompletion::CompletionDropdown) << S("make");
+        QTest::newRow("match, Auto") << one << int(ZelCompletion::CompletionAuto) << S("make");
+        QTest::newRow("match, Dropdown") << one << int(ZelCompletion::CompletionDropdown) << S("make");
+        QTest::newRow("match, nextMatch") << one << int(ZelCompletion::CompletionAuto) << S("next");
+        QTest::newRow("match, previousMatch") << one << int(ZelCompletion::CompletionAuto) << S("previous");
+        QTest::newRow("matches, Manual twice") << all << int(ZelCompletion::CompletionManual) << S("manual");
+    }
+
+    void receiverDeletesObject()
+    {
+        // As with QObject's own signals, a receiver may delete the sender;
+        // under AddressSanitizer any later use of its data is a failure.
+        QFETCH(QByteArray, signal);
+        QFETCH(int, mode);
+        QFETCH(QString, call);
+        QPointer<ZelCompletion> c = new ZelCompletion;
+        c->setItems({S("abc"), S("abd"), S("x")});
+        c->setCompletionMode(ZelCompletion::CompletionMode(mode));
+        if (call == S("next") || call == S("previous") || call == S("manual")) {
+            c->makeCompletion(S("a"));
+        }
+        int calls = 0;
+        const int index = c->metaObject()->indexOfSignal(signal.constData());
+        QVERIFY(index >= 0);
+        QObject::connect(c, c->metaObject()->method(index), new Deleter(c, &calls, this),
+                         Deleter::staticMetaObject.method(Deleter::staticMetaObject.indexOfSlot("run()")));
+        if (call == S("make")) {
+            c->makeCompletion(S("a"));
+        } else if (call == S("next")) {
+            c->nextMatch();
+        } else if (call == S("previous")) {
+            c->previousMatch();
+        } else {
+            c->makeCompletion(S("a"));
+        }
+        QCOMPARE(calls, 1);
+        QVERIFY(c.isNull());
+    }
+
+    void receiverReconfiguresObject()
+    {
+        // A receiver that refills or clears the object mid-way: the call
+        // finishes on the new contents without touching freed nodes.
+        ZelCompletion c;
+        c.setItems({S("abc"), S("abd")});
+        c.setCompletionMode(ZelCompletion::CompletionDropdown);
+        connect(&c, &ZelCompletion::multipleMatches, this, [&c] {
+            c.clear();
+            c.setItems({S("zz")});
+        });
+        c.makeCompletion(S("a"));
+        QCOMPARE(c.items(), QStringList{S("zz")});
+        QCOMPARE(c.allMatches(S("z")), QStringList{S("zz")});
     }
 
     void completionNoneDoesNothing()
@@ -604,6 +695,28 @@ private Q_SLOTS:
         QVERIFY(c.isEmpty());
         c.removeItem(S("b"));
         QVERIFY(c.isEmpty());
+    }
+
+    void weightedAfterRemoval_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Auto") << int(ZelCompletion::CompletionAuto);
+        QTest::newRow("DropdownAuto") << int(ZelCompletion::CompletionDropdownAuto);
+    }
+
+    void weightedAfterRemoval()
+    {
+        // The heavy item is gone; the walk follows what is left.
+        QFETCH(int, mode);
+        ZelCompletion c;
+        c.setOrder(ZelCompletion::Weighted);
+        c.setCompletionMode(ZelCompletion::CompletionMode(mode));
+        c.insertItems({S("apple:100"), S("apricot:1"), S("avocado:50")});
+        QCOMPARE(c.makeCompletion(S("a")), S("apple"));
+        c.removeItem(S("apple"));
+        QCOMPARE(c.makeCompletion(S("a")), S("avocado"));
+        c.removeItem(S("avocado"));
+        QCOMPARE(c.makeCompletion(S("a")), S("apricot"));
     }
 
     void hooks()

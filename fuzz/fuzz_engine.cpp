@@ -9,6 +9,7 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -395,6 +396,41 @@ void Harness::checkMakeCompletion(const QString &text)
             }
             ZEL_FUZZ_CHECK(result == first, "CompletionAuto of %s = %s, first match in tree order %s",
                            zelFuzzShow(text).constData(), zelFuzzShow(result).constData(), zelFuzzShow(first).constData());
+        } else {
+            // The heaviest branch at every step, a branch weighing what the
+            // items below it weigh (modulo 2^32, also after removals); the
+            // end marker comes first, so it wins ties.
+            auto branches = [this](const QString &p) {
+                QMap<QChar, uint32_t> out;
+                for (auto it = m.weights.cbegin(); it != m.weights.cend(); ++it) {
+                    if (it.key().size() > p.size() && it.key().startsWith(p))
+                        out[it.key().at(p.size())] += it.value();
+                }
+                return out;
+            };
+            for (qsizetype k = text.size(); k <= result.size(); ++k) {
+                const QString p = result.left(k);
+                const QMap<QChar, uint32_t> b = branches(p);
+                const bool stored = m.weights.contains(p);
+                if (b.size() + (stored ? 1 : 0) < 2)
+                    continue; // no choice here
+                const uint32_t marker = stored ? m.weights.value(p) : 0;
+                if (k == result.size()) {
+                    for (auto it = b.cbegin(); it != b.cend(); ++it)
+                        ZEL_FUZZ_CHECK(it.value() <= marker, "CompletionAuto of %s stops at %s, branch %s weighs more",
+                                       zelFuzzShow(text).constData(), zelFuzzShow(result).constData(),
+                                       zelFuzzShow(p + it.key()).constData());
+                } else {
+                    const uint32_t chosen = b.value(result.at(k));
+                    ZEL_FUZZ_CHECK(!stored || chosen > marker, "CompletionAuto of %s = %s passes the heavier item %s",
+                                   zelFuzzShow(text).constData(), zelFuzzShow(result).constData(),
+                                   zelFuzzShow(p).constData());
+                    for (auto it = b.cbegin(); it != b.cend(); ++it)
+                        ZEL_FUZZ_CHECK(it.value() <= chosen, "CompletionAuto of %s = %s, branch %s weighs more",
+                                       zelFuzzShow(text).constData(), zelFuzzShow(result).constData(),
+                                       zelFuzzShow(p + it.key()).constData());
+                }
+            }
         }
         return;
     }

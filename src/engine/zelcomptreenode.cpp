@@ -184,6 +184,15 @@ void ZelCompTreeNode::removeString(const QString &text)
         }
         path.push_back(child);
     }
+    // An inner node's weight is the sum over the items below it: take the
+    // removed item's share off its path, or the weighted walk would keep
+    // following branches whose heavy items are gone.
+    if (path.size() == size_t(length) + 1) {
+        const quint32 weight = path.back()->m_weight;
+        for (size_t k = 1; k + 1 < path.size(); ++k) {
+            path[k]->m_weight -= weight;
+        }
+    }
     for (size_t k = path.size() - 1; k >= 1; --k) {
         ZelCompTreeNode *n = path[k];
         if (n->m_childCount == 0) {

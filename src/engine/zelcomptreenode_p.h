@@ -122,7 +122,8 @@ public:
 
     /**
      * Removes @p text from below this node (the root), with every node that
-     * is left without children. Texts that contain U+0000 are refused.
+     * is left without children, and takes the item's weight off every node
+     * on its path. Texts that contain U+0000 are refused.
      */
     void removeString(const QString &text);
 

@@ -184,6 +184,48 @@ private Q_SLOTS:
         QCOMPARE(walk(&root, S("abx"))->weight(), 1u);
     }
 
+    void removalLowersPathWeights_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<quint32>("a");
+        QTest::addColumn<quint32>("ab");
+        QTest::addColumn<quint32>("ax");
+        // Stored: "ab" x3, "abc" x5, "ax" x2.
+        QTest::newRow("inner item") << S("ab") << 7u << 5u << 2u;
+        QTest::newRow("leaf below an item") << S("abc") << 5u << 3u << 2u;
+        QTest::newRow("sibling branch") << S("ax") << 8u << 8u << 0u;
+        QTest::newRow("absent, shares the path") << S("abd") << 10u << 8u << 2u;
+        QTest::newRow("absent prefix of an item") << S("a") << 10u << 8u << 2u;
+    }
+
+    void removalLowersPathWeights()
+    {
+        // An inner node weighs what the items below it weigh, also after a
+        // removal; absent items take nothing off.
+        QFETCH(QString, removed);
+        ZelCompTreeNode root;
+        root.addString(S("ab"), false, 3);
+        root.addString(S("abc"), false, 5);
+        root.addString(S("ax"), false, 2);
+        root.removeString(removed);
+        QVERIFY(consistent(&root));
+        QTEST(walk(&root, S("a"))->weight(), "a");
+        QTEST(walk(&root, S("ab"))->weight(), "ab");
+        const ZelCompTreeNode *ax = walk(&root, S("ax"));
+        QTEST(ax ? ax->weight() : 0u, "ax");
+    }
+
+    void removalWeightWraps()
+    {
+        // Weights count modulo 2^32 both ways.
+        ZelCompTreeNode root;
+        root.addString(S("ab"), false, 0xFFFFFFFFu);
+        root.addString(S("ac"), false, 3);
+        QCOMPARE(walk(&root, S("a"))->weight(), 2u);
+        root.removeString(S("ab"));
+        QCOMPARE(walk(&root, S("a"))->weight(), 3u);
+    }
+
     void weightWraps()
     {
         ZelCompTreeNode root;

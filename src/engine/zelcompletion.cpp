@@ -425,35 +425,39 @@ QString ZelCompletion::makeCompletion(const QString &string)
     return completion;
 }
 
+QString ZelCompletionPrivate::rotate(int step)
+{
+    QString completion;
+    lastMatch = currentMatch;
+
+    if (matches.isEmpty()) {
+        // A fresh search starts at the end the step points to.
+        searchIntoMatches(previousText);
+        if (!matches.isEmpty()) {
+            completion = step > 0 ? matches.first() : matches.last();
+        }
+        currentMatch = completion;
+        rotationIndex = (step > 0 || matches.isEmpty()) ? 0 : int(matches.count() - 1);
+    } else {
+        const QStringList list = matches.list();
+        if (rotationIndex >= list.size()) {
+            rotationIndex = 0; // only after a sorter dropped strings
+        }
+        if (!list.isEmpty()) {
+            const int size = int(list.size());
+            lastMatch = list.at(rotationIndex);
+            rotationIndex = ((rotationIndex + step) % size + size) % size;
+            completion = list.at(rotationIndex);
+        }
+        currentMatch = completion;
+    }
+    return completion;
+}
+
 QString ZelCompletion::previousMatch()
 {
     Q_D(ZelCompletion);
-    QString completion;
-    d->lastMatch = d->currentMatch;
-
-    if (d->matches.isEmpty()) {
-        d->searchIntoMatches(d->previousText);
-        if (!d->matches.isEmpty()) {
-            completion = d->matches.last();
-        }
-        d->currentMatch = completion;
-        d->rotationIndex = d->matches.isEmpty() ? 0 : int(d->matches.count() - 1);
-    } else {
-        const QStringList list = d->matches.list();
-        if (d->rotationIndex >= list.size()) {
-            d->rotationIndex = 0; // only after a sorter dropped strings
-        }
-        if (!list.isEmpty()) {
-            d->lastMatch = list.at(d->rotationIndex);
-            if (d->rotationIndex == 0) {
-                d->rotationIndex = int(list.size());
-            }
-            --d->rotationIndex;
-            completion = list.at(d->rotationIndex);
-        }
-        d->currentMatch = completion;
-    }
-
+    QString completion = d->rotate(-1);
     postProcessMatch(&completion);
     Q_EMIT match(completion);
     return completion;
@@ -462,32 +466,7 @@ QString ZelCompletion::previousMatch()
 QString ZelCompletion::nextMatch()
 {
     Q_D(ZelCompletion);
-    QString completion;
-    d->lastMatch = d->currentMatch;
-
-    if (d->matches.isEmpty()) {
-        d->searchIntoMatches(d->previousText);
-        if (!d->matches.isEmpty()) {
-            completion = d->matches.first();
-        }
-        d->currentMatch = completion;
-        d->rotationIndex = 0;
-    } else {
-        const QStringList list = d->matches.list();
-        if (d->rotationIndex >= list.size()) {
-            d->rotationIndex = 0; // only after a sorter dropped strings
-        }
-        if (!list.isEmpty()) {
-            d->lastMatch = list.at(d->rotationIndex);
-            ++d->rotationIndex;
-            if (d->rotationIndex == list.size()) {
-                d->rotationIndex = 0;
-            }
-            completion = list.at(d->rotationIndex);
-        }
-        d->currentMatch = completion;
-    }
-
+    QString completion = d->rotate(1);
     postProcessMatch(&completion);
     Q_EMIT match(completion);
     return completion;

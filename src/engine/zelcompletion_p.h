@@ -94,6 +94,12 @@ public:
     QString completePrefix(const QString &text);
     /** Drops the latest search: accumulator, rotation and previous text. */
     void resetMatches();
+    /**
+     * One rotation step through the latest matches, @p step places on (+1
+     * next, -1 previous, wrapping around), searching the previous text
+     * afresh when the accumulator is empty. Returns the new current match.
+     */
+    QString rotate(int step);
     /** Searches @p text into the (empty) accumulator and remembers what it holds. */
     void searchIntoMatches(const QString &text);
     /**

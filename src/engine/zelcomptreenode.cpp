@@ -4,7 +4,10 @@
 
 #include <QtGlobal>
 
+#include <QtAlgorithms>
+
 #include <algorithm>
+#include <memory>
 
 QSharedPointer<ZelZoneAllocator> ZelCompTreeNode::m_alloc(new ZelZoneAllocator(8192));
 
@@ -37,26 +40,235 @@ void ZelCompTreeNode::operator delete(void *ptr)
     }
 }
 
+/**
+ * The lookup index of a wide node: which characters are there (a bit map
+ * over all 65,536 code units, with a summary of its non-zero words, which
+ * also finds the nearest smaller character), and where their nodes are (an
+ * open-addressing hash table with linear probing).
+ */
+struct ZelCompTreeChildIndex {
+    ZelCompTreeNode *last = nullptr;
+    // The children list runs in ascending code unit order (the end marker,
+    // character 0, first): then the nearest smaller character is also the
+    // predecessor in the list.
+    bool ordered = true;
+    quint32 log2 = 0;
+    quint32 used = 0;
+    std::unique_ptr<char16_t[]> keys;
+    std::unique_ptr<ZelCompTreeNode *[]> nodes;
+    quint64 bits[1024] = {};
+    quint64 summary[16] = {};
+
+    explicit ZelCompTreeChildIndex(quint32 capacityLog2)
+    {
+        allocate(capacityLog2);
+    }
+
+    void allocate(quint32 capacityLog2)
+    {
+        log2 = capacityLog2;
+        const size_t capacity = size_t(1) << log2;
+        keys.reset(new char16_t[capacity]());
+        nodes.reset(new ZelCompTreeNode *[capacity]());
+    }
+
+    quint32 mask() const
+    {
+        return (quint32(1) << log2) - 1;
+    }
+
+    quint32 home(char16_t c) const
+    {
+        return (quint32(c) * 2654435769u) >> (32 - log2);
+    }
+
+    bool contains(char16_t c) const
+    {
+        return (bits[c >> 6] >> (c & 63)) & 1;
+    }
+
+    ZelCompTreeNode *find(char16_t c) const
+    {
+        if (!contains(c)) {
+            return nullptr;
+        }
+        for (quint32 i = home(c);; i = (i + 1) & mask()) {
+            if (nodes[i] && keys[i] == c) {
+                return nodes[i];
+            }
+            Q_ASSERT(nodes[i]);
+        }
+    }
+
+    void insert(char16_t c, ZelCompTreeNode *node)
+    {
+        if ((used + 1) * 2 > (quint32(1) << log2)) {
+            grow();
+        }
+        place(c, node);
+        ++used;
+        bits[c >> 6] |= quint64(1) << (c & 63);
+        summary[c >> 12] |= quint64(1) << ((c >> 6) & 63);
+    }
+
+    void place(char16_t c, ZelCompTreeNode *node)
+    {
+        quint32 i = home(c);
+        while (nodes[i]) {
+            i = (i + 1) & mask();
+        }
+        keys[i] = c;
+        nodes[i] = node;
+    }
+
+    void grow()
+    {
+        const size_t oldCapacity = size_t(1) << log2;
+        std::unique_ptr<char16_t[]> oldKeys = std::move(keys);
+        std::unique_ptr<ZelCompTreeNode *[]> oldNodes = std::move(nodes);
+        allocate(log2 + 1);
+        for (size_t i = 0; i < oldCapacity; ++i) {
+            if (oldNodes[i]) {
+                place(oldKeys[i], oldNodes[i]);
+            }
+        }
+    }
+
+    void erase(char16_t c)
+    {
+        if (!contains(c)) {
+            return;
+        }
+        bits[c >> 6] &= ~(quint64(1) << (c & 63));
+        if (bits[c >> 6] == 0) {
+            summary[c >> 12] &= ~(quint64(1) << ((c >> 6) & 63));
+        }
+        quint32 i = home(c);
+        while (!(nodes[i] && keys[i] == c)) {
+            i = (i + 1) & mask();
+        }
+        // Backward shift: move later entries of the probe run into the gap
+        // whenever their home lies at or before it.
+        quint32 gap = i;
+        for (quint32 j = (gap + 1) & mask(); nodes[j]; j = (j + 1) & mask()) {
+            const quint32 h = home(keys[j]);
+            if (((j - h) & mask()) >= ((j - gap) & mask())) {
+                keys[gap] = keys[j];
+                nodes[gap] = nodes[j];
+                gap = j;
+            }
+        }
+        nodes[gap] = nullptr;
+        keys[gap] = 0;
+        --used;
+    }
+
+    static int highestBit(quint64 x)
+    {
+        return 63 - qCountLeadingZeroBits(x);
+    }
+
+    // The largest character below c that is present, or -1.
+    int below(char16_t c) const
+    {
+        const int word = c >> 6;
+        const quint64 inWord = bits[word] & ((quint64(1) << (c & 63)) - 1);
+        if (inWord) {
+            return (word << 6) | highestBit(inWord);
+        }
+        int s = word >> 6;
+        quint64 words = summary[s] & ((quint64(1) << (word & 63)) - 1);
+        while (!words) {
+            if (--s < 0) {
+                return -1;
+            }
+            words = summary[s];
+        }
+        const int w = (s << 6) | highestBit(words);
+        return (w << 6) | highestBit(bits[w]);
+    }
+};
+
 ZelCompTreeNode::~ZelCompTreeNode()
 {
     // Breadth first through one queue threaded along the sibling links: each
     // node's children are appended to the queue before the node goes, so
     // nothing recurses, whatever the depth of the tree.
     ZelCompTreeNode *head = m_firstChild;
-    ZelCompTreeNode *tail = m_lastChild;
+    ZelCompTreeNode *tail = last();
+    dropIndex();
     m_firstChild = m_lastChild = nullptr;
     m_childCount = 0;
     while (head) {
         ZelCompTreeNode *n = head;
         if (n->m_firstChild) {
             tail->m_next = n->m_firstChild;
-            tail = n->m_lastChild;
+            tail = n->last();
+            n->dropIndex();
             n->m_firstChild = n->m_lastChild = nullptr;
             n->m_childCount = 0;
+        } else {
+            n->dropIndex();
         }
         head = n->m_next;
         delete n;
     }
+}
+
+const ZelCompTreeNode *ZelCompTreeNode::findWide(QChar ch) const
+{
+    return m_index->find(ch.unicode());
+}
+
+const ZelCompTreeNode *ZelCompTreeNode::wideLast() const
+{
+    return m_index->last;
+}
+
+ZelCompTreeNode *ZelCompTreeNode::last() const
+{
+    return m_wide ? m_index->last : m_lastChild;
+}
+
+void ZelCompTreeNode::setLast(ZelCompTreeNode *node)
+{
+    if (m_wide) {
+        m_index->last = node;
+    } else {
+        m_lastChild = node;
+    }
+}
+
+void ZelCompTreeNode::buildIndex()
+{
+    quint32 log2 = 4;
+    while ((quint32(1) << log2) < quint32(m_childCount) * 4) {
+        ++log2;
+    }
+    auto *index = new ZelCompTreeChildIndex(log2);
+    index->last = m_lastChild;
+    int previous = -1;
+    for (ZelCompTreeNode *c = m_firstChild; c; c = c->m_next) {
+        const char16_t ch = c->m_char.unicode();
+        if (int(ch) <= previous) {
+            index->ordered = false;
+        }
+        previous = ch;
+        index->insert(ch, c);
+    }
+    m_index = index;
+    m_wide = true;
+}
+
+void ZelCompTreeNode::dropIndex()
+{
+    if (!m_wide) {
+        return;
+    }
+    ZelCompTreeNode *l = m_index->last;
+    delete m_index;
+    m_wide = false;
+    m_lastChild = l;
 }
 
 const ZelCompTreeNode *ZelCompTreeNode::childAt(int index) const
@@ -66,6 +278,61 @@ const ZelCompTreeNode *ZelCompTreeNode::childAt(int index) const
         c = c->m_next;
     }
     return index < 0 ? nullptr : c;
+}
+
+void ZelCompTreeNode::linkAfter(ZelCompTreeNode *prev, ZelCompTreeNode *child)
+{
+    if (prev) {
+        child->m_next = prev->m_next;
+        prev->m_next = child;
+        if (last() == prev) {
+            setLast(child);
+        }
+    } else {
+        child->m_next = m_firstChild;
+        m_firstChild = child;
+        if (!last()) {
+            setLast(child);
+        }
+    }
+    ++m_childCount;
+}
+
+void ZelCompTreeNode::linkChild(ZelCompTreeNode *child, bool sorted)
+{
+    const char16_t c = child->m_char.unicode();
+    if (m_wide) {
+        ZelCompTreeChildIndex *index = m_index;
+        if (sorted && index->ordered) {
+            const int prev = index->below(c);
+            linkAfter(prev < 0 ? nullptr : index->find(char16_t(prev)), child);
+        } else if (sorted) {
+            ZelCompTreeNode *prev = nullptr;
+            for (ZelCompTreeNode *x = m_firstChild; x && x->m_char.unicode() < c; x = x->m_next) {
+                prev = x;
+            }
+            linkAfter(prev, child);
+        } else {
+            if (index->last && index->last->m_char.unicode() > c) {
+                index->ordered = false;
+            }
+            linkAfter(index->last, child);
+        }
+        index->insert(c, child);
+        return;
+    }
+    if (sorted) {
+        ZelCompTreeNode *prev = nullptr;
+        for (ZelCompTreeNode *x = m_firstChild; x && x->m_char.unicode() < c; x = x->m_next) {
+            prev = x;
+        }
+        linkAfter(prev, child);
+    } else {
+        linkAfter(m_lastChild, child);
+    }
+    if (m_childCount >= wideChildCount) {
+        buildIndex();
+    }
 }
 
 void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path)
@@ -97,33 +364,7 @@ void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increm
         ZelCompTreeNode *child = node->findChildMutable(c);
         if (!child) {
             child = new ZelCompTreeNode(c);
-            if (sorted) {
-                ZelCompTreeNode *prev = nullptr;
-                for (ZelCompTreeNode *x = node->m_firstChild; x && x->m_char.unicode() < c.unicode(); x = x->m_next) {
-                    prev = x;
-                }
-                if (prev) {
-                    child->m_next = prev->m_next;
-                    prev->m_next = child;
-                    if (node->m_lastChild == prev) {
-                        node->m_lastChild = child;
-                    }
-                } else {
-                    child->m_next = node->m_firstChild;
-                    node->m_firstChild = child;
-                    if (!node->m_lastChild) {
-                        node->m_lastChild = child;
-                    }
-                }
-            } else {
-                if (node->m_lastChild) {
-                    node->m_lastChild->m_next = child;
-                } else {
-                    node->m_firstChild = child;
-                }
-                node->m_lastChild = child;
-            }
-            ++node->m_childCount;
+            node->linkChild(child, sorted);
         }
         child->m_weight += increment;
         node = child;
@@ -134,12 +375,13 @@ void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increm
     ZelCompTreeNode *marker = node->findChildMutable(QChar(0));
     if (!marker) {
         marker = new ZelCompTreeNode(QChar(0));
-        marker->m_next = node->m_firstChild;
-        node->m_firstChild = marker;
-        if (!node->m_lastChild) {
-            node->m_lastChild = marker;
+        // The end marker always goes first, whatever the order.
+        node->linkAfter(nullptr, marker);
+        if (node->m_wide) {
+            node->m_index->insert(0, marker);
+        } else if (node->m_childCount >= wideChildCount) {
+            node->buildIndex();
         }
-        ++node->m_childCount;
     }
     marker->m_weight += increment;
 }
@@ -147,21 +389,34 @@ void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increm
 void ZelCompTreeNode::unlinkChild(ZelCompTreeNode *child)
 {
     ZelCompTreeNode *prev = nullptr;
-    for (ZelCompTreeNode *x = m_firstChild; x; prev = x, x = x->m_next) {
-        if (x != child) {
-            continue;
+    if (m_wide && m_index->ordered) {
+        const int before = m_index->below(child->m_char.unicode());
+        prev = before < 0 ? nullptr : m_index->find(char16_t(before));
+        if (prev ? prev->m_next != child : m_firstChild != child) {
+            return; // not a child of this node
         }
-        if (prev) {
-            prev->m_next = x->m_next;
-        } else {
-            m_firstChild = x->m_next;
+    } else {
+        ZelCompTreeNode *x = m_firstChild;
+        while (x && x != child) {
+            prev = x;
+            x = x->m_next;
         }
-        if (m_lastChild == x) {
-            m_lastChild = prev;
+        if (!x) {
+            return;
         }
-        x->m_next = nullptr;
-        --m_childCount;
-        return;
+    }
+    if (prev) {
+        prev->m_next = child->m_next;
+    } else {
+        m_firstChild = child->m_next;
+    }
+    if (last() == child) {
+        setLast(prev);
+    }
+    child->m_next = nullptr;
+    --m_childCount;
+    if (m_wide) {
+        m_index->erase(child->m_char.unicode());
     }
 }
 

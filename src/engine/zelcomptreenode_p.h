@@ -15,6 +15,7 @@
 
 class ZelZoneAllocator;
 class ZelCompTreeNode;
+struct ZelCompTreeChildIndex;
 
 /**
  * The nodes along the latest inserted text, so that the next insertion can
@@ -43,6 +44,11 @@ struct ZelCompTreePath {
  *
  * Nodes own their children. All node memory comes from the shared zone
  * allocator m_alloc.
+ *
+ * A node with many children (wide alphabets: a root over thousands of CJK
+ * characters) also keeps a lookup index beside its children list, so that
+ * finding, inserting and unlinking a child stay cheap however wide it is.
+ * The list stays the one order every walk follows.
  */
 class ZELCOMPLETION_AUTOTEST_EXPORT ZelCompTreeNode
 {
@@ -91,7 +97,7 @@ public:
     /** The last child, or null. */
     const ZelCompTreeNode *lastChild() const
     {
-        return m_lastChild;
+        return m_wide ? wideLast() : m_lastChild;
     }
     /** The next node in the parent's children list, or null. */
     const ZelCompTreeNode *nextSibling() const
@@ -101,6 +107,9 @@ public:
     /** The child with character @p ch, or null. */
     const ZelCompTreeNode *findChild(QChar ch) const
     {
+        if (m_wide) {
+            return findWide(ch);
+        }
         for (const ZelCompTreeNode *c = m_firstChild; c; c = c->m_next) {
             if (c->m_char == ch) {
                 return c;
@@ -130,19 +139,38 @@ public:
     /** The process-wide node allocator; every completion object holds a copy. */
     static ZELCOMPLETION_EXPORT QSharedPointer<ZelZoneAllocator> m_alloc;
 
+    /** Children from which a node keeps its lookup index. */
+    static constexpr int wideChildCount = 32;
+
 private:
     ZelCompTreeNode *findChildMutable(QChar ch)
     {
         return const_cast<ZelCompTreeNode *>(findChild(ch));
     }
+    const ZelCompTreeNode *findWide(QChar ch) const;
+    const ZelCompTreeNode *wideLast() const;
+    ZelCompTreeNode *last() const;
+    void setLast(ZelCompTreeNode *node);
+    /** Links a new @p child in after @p prev, or at the front when it is null. */
+    void linkAfter(ZelCompTreeNode *prev, ZelCompTreeNode *child);
+    /** Links a new child in: in code unit order when @p sorted, else at the end. */
+    void linkChild(ZelCompTreeNode *child, bool sorted);
     void unlinkChild(ZelCompTreeNode *child);
+    void buildIndex();
+    void dropIndex();
 
     ZelCompTreeNode *m_next = nullptr;
     ZelCompTreeNode *m_firstChild = nullptr;
-    ZelCompTreeNode *m_lastChild = nullptr;
+    // The index holds the last child while there is one (m_wide); the node
+    // stays at 40 bytes.
+    union {
+        ZelCompTreeNode *m_lastChild = nullptr;
+        ZelCompTreeChildIndex *m_index;
+    };
     quint32 m_weight = 0;
     qint32 m_childCount = 0;
     QChar m_char;
+    bool m_wide = false;
 };
 
 namespace ZelCompTree

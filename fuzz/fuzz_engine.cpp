@@ -112,6 +112,7 @@ struct Model {
     ZelCompletion::SorterFunction sorter; // empty: the engine's default
     QString previousText; // null: none
     std::optional<QStringList> rotation; // the accumulator's list, if filled
+    bool rotationNeedsSort = false; // a new sorter came since it was sorted
     int rotationIndex = 0;
 
     // The object's sorter: the installed one, else the default, which
@@ -332,6 +333,7 @@ void Harness::checkMakeCompletion(const QString &text)
         return;
     }
     m.rotation.reset();
+    m.rotationNeedsSort = false;
     m.rotationIndex = 0;
     m.ignoreCaseEverSet = m.ignoreCase;
 
@@ -461,6 +463,7 @@ void Harness::checkRotation(bool next)
     if (!m.rotation || m.rotation->isEmpty()) {
         // A fresh search of the previous text.
         m.rotation = c.allMatches(m.previousText);
+        m.rotationNeedsSort = false;
         m.ignoreCaseEverSet = m.ignoreCase;
         if (m.rotation->isEmpty()) {
             m.rotationIndex = 0;
@@ -471,8 +474,9 @@ void Harness::checkRotation(bool next)
         }
         expected = m.rotation->value(m.rotationIndex);
     } else {
-        if (m.order == ZelCompletion::Sorted)
-            m.sort(*m.rotation); // the accumulator sorts its strings on every list()
+        if (m.order == ZelCompletion::Sorted && m.rotationNeedsSort)
+            m.sort(*m.rotation); // sorted once per filling, again after a new sorter
+        m.rotationNeedsSort = false;
         const int n = int(m.rotation->size());
         if (next) {
             m.rotationIndex = (m.rotationIndex + 1) % n;
@@ -630,6 +634,7 @@ void Harness::run(ZelFuzzReader &in)
             }
             c.setSorterFunction(f);
             m.sorter = f;
+            m.rotationNeedsSort = true;
             break;
         }
         case 11:

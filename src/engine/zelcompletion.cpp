@@ -33,6 +33,7 @@ void ZelCompletionMatchesWrapper::reset(ZelCompletion::CompOrder order)
     }
     m_strings.clear();
     m_dirty = false;
+    m_sorted = false;
     m_order = order;
 }
 
@@ -43,6 +44,17 @@ void ZelCompletionMatchesWrapper::clear()
     }
     m_strings.clear();
     m_dirty = false;
+    m_sorted = false;
+}
+
+void ZelCompletionMatchesWrapper::keepOnlyPrefixed(const QString &text)
+{
+    Q_ASSERT(!m_weighted && m_sorted);
+    m_strings.erase(std::remove_if(m_strings.begin(), m_strings.end(),
+                                   [&text](const QString &s) {
+                                       return !s.startsWith(text);
+                                   }),
+                    m_strings.end());
 }
 
 qsizetype ZelCompletionMatchesWrapper::count() const
@@ -64,8 +76,9 @@ QStringList ZelCompletionMatchesWrapper::list() const
         for (auto it = m_weighted->crbegin(); it != m_weighted->crend(); ++it) {
             m_strings.append(it->text());
         }
-    } else if (m_order == ZelCompletion::Sorted) {
+    } else if (m_order == ZelCompletion::Sorted && !m_sorted) {
         m_sorter(m_strings);
+        m_sorted = true;
     }
     return m_strings;
 }
@@ -98,6 +111,7 @@ ZelCompletionPrivate::ZelCompletionPrivate(ZelCompletion *parent)
     , shouldAutoSuggest(true)
     , matchesValid(false)
     , matchesIgnoreCase(false)
+    , usesDefaultSorter(true)
 {
 }
 
@@ -269,11 +283,16 @@ bool ZelCompletion::shouldAutoSuggest() const
 void ZelCompletion::setSorterFunction(SorterFunction sortFunc)
 {
     Q_D(ZelCompletion);
+    d->usesDefaultSorter = !sortFunc;
     if (sortFunc) {
         d->sorterFunction = std::move(sortFunc);
     } else {
         d->sorterFunction = ZelCompletionPrivate::defaultSorter;
     }
+    // A running rotation reads its list through the new sorter; a fresh
+    // list comes from a fresh search.
+    d->matches.invalidateSort();
+    d->matchesValid = false;
 }
 
 bool ZelCompletion::isEmpty() const
@@ -379,7 +398,13 @@ QString ZelCompletion::makeCompletion(const QString &string)
         return QString();
     }
 
-    d->matches.clear();
+    const bool dropdown = d->completionMode == CompletionDropdown || d->completionMode == CompletionDropdownAuto;
+    // Typing on in Sorted order: the held sorted matches, filtered, are the
+    // new ones, without another search or sort.
+    const bool narrow = dropdown && d->canNarrowTo(string);
+    if (!narrow) {
+        d->matches.clear();
+    }
     d->matchesValid = false;
     d->hasMultipleMatches = false;
     d->rotationIndex = 0;
@@ -395,7 +420,15 @@ QString ZelCompletion::makeCompletion(const QString &string)
     }
 
     QString completion;
-    if (d->completionMode == CompletionDropdown || d->completionMode == CompletionDropdownAuto) {
+    if (narrow) {
+        d->matches.keepOnlyPrefixed(string);
+        d->matchesValid = true;
+        d->matchesText = string;
+        d->hasMultipleMatches = d->matches.count() > 1;
+        if (!d->matches.isEmpty()) {
+            completion = d->matches.first();
+        }
+    } else if (dropdown) {
         d->searchIntoMatches(string);
         if (!d->matches.isEmpty()) {
             completion = d->matches.first();

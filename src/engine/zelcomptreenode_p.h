@@ -140,7 +140,11 @@ public:
     static ZELCOMPLETION_EXPORT QSharedPointer<ZelZoneAllocator> m_alloc;
 
     /** Children from which a node keeps its lookup index. */
+#ifdef ZEL_COMPTREE_WIDE_CHILDREN
+    static constexpr int wideChildCount = ZEL_COMPTREE_WIDE_CHILDREN;
+#else
     static constexpr int wideChildCount = 32;
+#endif
 
 private:
     ZelCompTreeNode *findChildMutable(QChar ch)

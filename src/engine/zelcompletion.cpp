@@ -105,6 +105,7 @@ ZelCompletionPrivate::ZelCompletionPrivate(ZelCompletion *parent)
     , q_ptr(parent)
     , treeNodeAllocator(ZelCompTreeNode::m_alloc)
     , treeRoot(new ZelCompTreeNode)
+    , treeZone(new ZelCompTreeZone)
     , order(ZelCompletion::Insertion)
     , beep(true)
     , ignoreCase(false)
@@ -118,8 +119,10 @@ ZelCompletionPrivate::ZelCompletionPrivate(ZelCompletion *parent)
 ZelCompletionPrivate::~ZelCompletionPrivate()
 {
     // The nodes must go back to the allocator while this object still keeps
-    // it alive.
+    // it alive. All at once: the zone holds this tree only.
+    treeZone->releaseTree(treeRoot.get());
     treeRoot.reset();
+    treeZone.reset();
 }
 
 void ZelCompletionPrivate::defaultSorter(QStringList &list)
@@ -551,7 +554,7 @@ void ZelCompletion::addItem(const QString &item, unsigned int weight)
     }
     d->matchesValid = false;
     const quint32 increment = (d->order == Weighted && weight > 1) ? weight : 1;
-    d->treeRoot->addString(item, d->order == Sorted, increment, &d->insertPath);
+    d->treeRoot->addString(item, d->order == Sorted, increment, &d->insertPath, d->treeZone.get());
 }
 
 void ZelCompletion::removeItem(const QString &item)
@@ -567,8 +570,9 @@ void ZelCompletion::clear()
     Q_D(ZelCompletion);
     d->resetMatches();
     d->insertPath.clear();
-    std::unique_ptr<ZelCompTreeNode> oldRoot(new ZelCompTreeNode);
-    d->treeRoot.swap(oldRoot);
+    // Every node at once, and the memory back to the system after a big
+    // list.
+    d->treeZone->releaseTree(d->treeRoot.get());
 }
 
 void ZelCompletion::postProcessMatch(QString *match) const

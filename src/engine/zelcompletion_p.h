@@ -159,6 +159,8 @@ public:
     QString lastMatch;
     QString currentMatch;
     std::unique_ptr<ZelCompTreeNode> treeRoot;
+    // The blocks of treeRoot's nodes, which no other object shares.
+    std::unique_ptr<ZelCompTreeZone> treeZone;
     int rotationIndex = 0;
     ZelCompletion::CompOrder order : 3;
     bool hasMultipleMatches = false;

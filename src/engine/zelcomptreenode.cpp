@@ -33,11 +33,26 @@ void *ZelCompTreeNode::operator new(size_t size)
     return p;
 }
 
+void *ZelCompTreeNode::operator new(size_t size, ZelCompTreeZone *zone)
+{
+    void *p = zone ? zone->m_allocator->allocate(size, zone->m_zone) : nodeAllocator()->allocate(size);
+    if (!p) {
+        qBadAlloc();
+    }
+    return p;
+}
+
 void ZelCompTreeNode::operator delete(void *ptr)
 {
     if (ptr) {
         nodeAllocator()->deallocate(ptr);
     }
+}
+
+void ZelCompTreeNode::operator delete(void *ptr, ZelCompTreeZone *zone)
+{
+    Q_UNUSED(zone)
+    operator delete(ptr);
 }
 
 /**
@@ -47,6 +62,9 @@ void ZelCompTreeNode::operator delete(void *ptr)
  * open-addressing hash table with linear probing).
  */
 struct ZelCompTreeChildIndex {
+    // The zone's list of indexes, for releasing a whole tree at once.
+    ZelCompTreeChildIndex *nextIndex = nullptr;
+    ZelCompTreeChildIndex **prevLink = nullptr;
     ZelCompTreeNode *last = nullptr;
     // The children list runs in ascending code unit order (the end marker,
     // character 0, first): then the nearest smaller character is also the
@@ -62,6 +80,29 @@ struct ZelCompTreeChildIndex {
     explicit ZelCompTreeChildIndex(quint32 capacityLog2)
     {
         allocate(capacityLog2);
+    }
+
+    ~ZelCompTreeChildIndex()
+    {
+        if (prevLink) {
+            *prevLink = nextIndex;
+            if (nextIndex) {
+                nextIndex->prevLink = prevLink;
+            }
+        }
+    }
+
+    ZelCompTreeChildIndex(const ZelCompTreeChildIndex &) = delete;
+    ZelCompTreeChildIndex &operator=(const ZelCompTreeChildIndex &) = delete;
+
+    void linkInto(ZelCompTreeChildIndex **head)
+    {
+        nextIndex = *head;
+        if (nextIndex) {
+            nextIndex->prevLink = &nextIndex;
+        }
+        *head = this;
+        prevLink = head;
     }
 
     void allocate(quint32 capacityLog2)
@@ -239,7 +280,32 @@ void ZelCompTreeNode::setLast(ZelCompTreeNode *node)
     }
 }
 
-void ZelCompTreeNode::buildIndex()
+ZelCompTreeZone::ZelCompTreeZone()
+    : m_allocator(nodeAllocator())
+    , m_zone(m_allocator->createZone())
+{
+}
+
+ZelCompTreeZone::~ZelCompTreeZone()
+{
+    while (m_indexes) {
+        delete m_indexes;
+    }
+    m_allocator->destroyZone(m_zone);
+}
+
+void ZelCompTreeZone::releaseTree(ZelCompTreeNode *root)
+{
+    root->dropIndex();
+    root->m_firstChild = root->m_lastChild = nullptr;
+    root->m_childCount = 0;
+    while (m_indexes) {
+        delete m_indexes;
+    }
+    m_allocator->releaseZone(m_zone);
+}
+
+void ZelCompTreeNode::buildIndex(ZelCompTreeZone *zone)
 {
     quint32 log2 = 4;
     while ((quint32(1) << log2) < quint32(m_childCount) * 4) {
@@ -255,6 +321,9 @@ void ZelCompTreeNode::buildIndex()
         }
         previous = ch;
         index->insert(ch, c);
+    }
+    if (zone) {
+        index->linkInto(&zone->m_indexes);
     }
     m_index = index;
     m_wide = true;
@@ -298,7 +367,7 @@ void ZelCompTreeNode::linkAfter(ZelCompTreeNode *prev, ZelCompTreeNode *child)
     ++m_childCount;
 }
 
-void ZelCompTreeNode::linkChild(ZelCompTreeNode *child, bool sorted)
+void ZelCompTreeNode::linkChild(ZelCompTreeNode *child, bool sorted, ZelCompTreeZone *zone)
 {
     const char16_t c = child->m_char.unicode();
     if (m_wide) {
@@ -331,11 +400,12 @@ void ZelCompTreeNode::linkChild(ZelCompTreeNode *child, bool sorted)
         linkAfter(m_lastChild, child);
     }
     if (m_childCount >= wideChildCount) {
-        buildIndex();
+        buildIndex(zone);
     }
 }
 
-void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path)
+void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path,
+                                ZelCompTreeZone *zone)
 {
     if (text.isEmpty() || text.contains(QChar(0))) {
         return;
@@ -363,8 +433,8 @@ void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increm
         const QChar c = text.at(i);
         ZelCompTreeNode *child = node->findChildMutable(c);
         if (!child) {
-            child = new ZelCompTreeNode(c);
-            node->linkChild(child, sorted);
+            child = new (zone) ZelCompTreeNode(c);
+            node->linkChild(child, sorted, zone);
         }
         child->m_weight += increment;
         node = child;
@@ -374,13 +444,13 @@ void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increm
     }
     ZelCompTreeNode *marker = node->findChildMutable(QChar(0));
     if (!marker) {
-        marker = new ZelCompTreeNode(QChar(0));
+        marker = new (zone) ZelCompTreeNode(QChar(0));
         // The end marker always goes first, whatever the order.
         node->linkAfter(nullptr, marker);
         if (node->m_wide) {
             node->m_index->insert(0, marker);
         } else if (node->m_childCount >= wideChildCount) {
-            node->buildIndex();
+            node->buildIndex(zone);
         }
     }
     marker->m_weight += increment;

@@ -2,6 +2,7 @@
 #define ZELCOMPTREENODE_P_H
 
 #include "zelcompletion_export.h"
+#include "zelzoneallocator_p.h"
 
 #include <QChar>
 #include <QSharedPointer>
@@ -13,9 +14,40 @@
 #include <utility>
 #include <vector>
 
-class ZelZoneAllocator;
 class ZelCompTreeNode;
 struct ZelCompTreeChildIndex;
+
+/**
+ * Where the nodes of one tree live: a zone of the shared allocator of their
+ * own, and the lookup indexes of its wide nodes. Clearing or destroying the
+ * tree then gives everything back at once instead of node by node, and no
+ * node of another tree keeps this tree's blocks alive.
+ */
+class ZELCOMPLETION_AUTOTEST_EXPORT ZelCompTreeZone
+{
+public:
+    /** A zone of the node allocator. */
+    ZelCompTreeZone();
+    /** Gives back whatever is left in the zone. */
+    ~ZelCompTreeZone();
+
+    ZelCompTreeZone(const ZelCompTreeZone &) = delete;
+    ZelCompTreeZone &operator=(const ZelCompTreeZone &) = delete;
+
+    /**
+     * Removes every node below @p root at once, without visiting them. Every
+     * node below @p root must have been added with this zone, and this zone
+     * must hold no other tree; @p root itself stays.
+     */
+    void releaseTree(ZelCompTreeNode *root);
+
+private:
+    friend class ZelCompTreeNode;
+    ZelZoneAllocator *const m_allocator;
+    ZelZoneAllocator::Zone *const m_zone;
+    // The lookup indexes built in this zone, linked through themselves.
+    ZelCompTreeChildIndex *m_indexes = nullptr;
+};
 
 /**
  * The nodes along the latest inserted text, so that the next insertion can
@@ -66,8 +98,12 @@ public:
 
     /** Node memory comes from the zone allocator. */
     static void *operator new(size_t size);
+    /** Node memory from the blocks of one tree's zone. */
+    static void *operator new(size_t size, ZelCompTreeZone *zone);
     /** Gives node memory back to the zone allocator. */
     static void operator delete(void *ptr);
+    /** Only used when a constructor throws; nodes' never do. */
+    static void operator delete(void *ptr, ZelCompTreeZone *zone);
 
     /** The character on the edge into this node. */
     QChar character() const
@@ -125,9 +161,11 @@ public:
      * node on its path by @p increment. New children go into code unit order
      * when @p sorted is set, else at the end. Empty texts and texts that
      * contain U+0000 are refused. @p path, when given, speeds up a run of
-     * insertions that share prefixes; the result is the same.
+     * insertions that share prefixes; the result is the same. New nodes come
+     * from @p zone when given (then every node of the tree must).
      */
-    void addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path = nullptr);
+    void addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path = nullptr,
+                   ZelCompTreeZone *zone = nullptr);
 
     /**
      * Removes @p text from below this node (the root), with every node that
@@ -158,10 +196,11 @@ private:
     /** Links a new @p child in after @p prev, or at the front when it is null. */
     void linkAfter(ZelCompTreeNode *prev, ZelCompTreeNode *child);
     /** Links a new child in: in code unit order when @p sorted, else at the end. */
-    void linkChild(ZelCompTreeNode *child, bool sorted);
+    void linkChild(ZelCompTreeNode *child, bool sorted, ZelCompTreeZone *zone);
     void unlinkChild(ZelCompTreeNode *child);
-    void buildIndex();
+    void buildIndex(ZelCompTreeZone *zone);
     void dropIndex();
+    friend class ZelCompTreeZone;
 
     ZelCompTreeNode *m_next = nullptr;
     ZelCompTreeNode *m_firstChild = nullptr;

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace
 {
 constexpr size_t s_granularity = 8;
@@ -18,15 +22,28 @@ struct MemBlock {
     char *begin = nullptr;
     MemBlock *older = nullptr;
     MemBlock *newer = nullptr;
+    ZelZoneAllocator::Zone *zone = nullptr; // null: the default zone
 };
+
+// Releases of at least this many blocks hand free memory back to the system.
+constexpr unsigned int s_trimBlocks = 128;
 }
+
+struct ZelZoneAllocator::Zone {
+    MemBlock *current = nullptr;
+    size_t offset = 0;
+    unsigned int blocks = 0;
+};
 
 class ZelZoneAllocatorPrivate
 {
 public:
     using BlockList = std::vector<MemBlock *>;
 
+    // The default zone's current block and offset.
     MemBlock *currentBlock = nullptr;
+    // The newest block of any zone: the head of the chain.
+    MemBlock *newest = nullptr;
     size_t blockSize = 1;
     size_t blockOffset = 0;
     unsigned int log2 = 0;
@@ -43,11 +60,11 @@ public:
     void insertBlock(MemBlock *b)
     {
         b->newer = nullptr;
-        b->older = currentBlock;
-        if (currentBlock) {
-            currentBlock->newer = b;
+        b->older = newest;
+        if (newest) {
+            newest->newer = b;
         }
-        currentBlock = b;
+        newest = b;
         ++blockCount;
         if (blockIndex) {
             if (indexSize < blockCount / 4 && indexSize < s_maxIndexSize) {
@@ -116,7 +133,7 @@ public:
         indexSize = size;
         blockIndex = new BlockList *[indexSize]();
         indexDirty = false;
-        for (MemBlock *b = currentBlock; b; b = b->older) {
+        for (MemBlock *b = newest; b; b = b->older) {
             addToIndex(b);
         }
     }
@@ -132,8 +149,18 @@ public:
         if (b->newer) {
             b->newer->older = b->older;
         }
-        if (currentBlock == b) {
-            currentBlock = b->older;
+        if (newest == b) {
+            newest = b->older;
+        }
+        if (b->zone) {
+            if (b->zone->current == b) {
+                b->zone->current = nullptr;
+                b->zone->offset = blockSize + 1;
+            }
+            --b->zone->blocks;
+        } else if (currentBlock == b) {
+            currentBlock = nullptr;
+            blockOffset = blockSize + 1;
         }
         std::free(b->begin);
         delete b;
@@ -155,7 +182,7 @@ ZelZoneAllocator::ZelZoneAllocator(size_t blockSize)
 ZelZoneAllocator::~ZelZoneAllocator()
 {
     d->deleteIndex();
-    MemBlock *b = d->currentBlock;
+    MemBlock *b = d->newest;
     while (b) {
         MemBlock *older = b->older;
         std::free(b->begin);
@@ -166,6 +193,11 @@ ZelZoneAllocator::~ZelZoneAllocator()
 
 void *ZelZoneAllocator::allocate(size_t size)
 {
+    return allocate(size, nullptr);
+}
+
+void *ZelZoneAllocator::allocate(size_t size, Zone *zone)
+{
     // Round up to the granularity; sizes near SIZE_MAX are refused below
     // instead of wrapping to a small number.
     if (size > d->blockSize) {
@@ -173,25 +205,71 @@ void *ZelZoneAllocator::allocate(size_t size)
         return nullptr;
     }
     size = (size + s_granularity - 1) & ~(s_granularity - 1);
-    if (size + d->blockOffset > d->blockSize) {
+    MemBlock *&current = zone ? zone->current : d->currentBlock;
+    size_t &offset = zone ? zone->offset : d->blockOffset;
+    if (!current || size + offset > d->blockSize) {
         if (size > d->blockSize) {
             qCDebug(ZEL_COMPLETION_LOG, "ZelZoneAllocator: allocating more than %zu bytes", d->blockSize);
             return nullptr;
         }
         auto *b = new MemBlock;
         b->size = d->blockSize;
+        b->zone = zone;
         b->begin = static_cast<char *>(std::malloc(d->blockSize));
         if (!b->begin) {
             delete b;
             return nullptr;
         }
         d->insertBlock(b);
-        d->blockOffset = 0;
+        if (zone) {
+            ++zone->blocks;
+        }
+        current = b;
+        offset = 0;
     }
-    void *result = d->currentBlock->begin + d->blockOffset;
-    ++d->currentBlock->refCount;
-    d->blockOffset += size;
+    void *result = current->begin + offset;
+    ++current->refCount;
+    offset += size;
     return result;
+}
+
+ZelZoneAllocator::Zone *ZelZoneAllocator::createZone()
+{
+    auto *zone = new Zone;
+    zone->offset = d->blockSize + 1;
+    return zone;
+}
+
+void ZelZoneAllocator::releaseZone(Zone *zone)
+{
+    if (!zone) {
+        return;
+    }
+    const unsigned int released = zone->blocks;
+    for (MemBlock *b = d->newest; b && zone->blocks;) {
+        MemBlock *older = b->older;
+        if (b->zone == zone) {
+            d->deleteBlock(b);
+        }
+        b = older;
+    }
+    zone->current = nullptr;
+    zone->offset = d->blockSize + 1;
+#ifdef __GLIBC__
+    // Blocks freed one by one stay with the C library's heap; after a big
+    // list is cleared the process should shrink back.
+    if (released >= s_trimBlocks) {
+        malloc_trim(0);
+    }
+#else
+    Q_UNUSED(released)
+#endif
+}
+
+void ZelZoneAllocator::destroyZone(Zone *zone)
+{
+    releaseZone(zone);
+    delete zone;
 }
 
 void ZelZoneAllocator::deallocate(void *ptr)
@@ -219,7 +297,9 @@ void ZelZoneAllocator::deallocate(void *ptr)
         return; // freed twice: keep the count from wrapping
     }
     if (--found->refCount == 0) {
-        if (found == d->currentBlock) {
+        if (found->zone && found == found->zone->current) {
+            found->zone->offset = 0;
+        } else if (!found->zone && found == d->currentBlock) {
             d->blockOffset = 0;
         } else {
             d->deleteBlock(found);

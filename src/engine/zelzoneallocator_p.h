@@ -26,10 +26,31 @@ public:
     ZelZoneAllocator(const ZelZoneAllocator &) = delete;
     ZelZoneAllocator &operator=(const ZelZoneAllocator &) = delete;
 
+    /**
+     * A set of blocks of their own: pieces allocated in a zone never share a
+     * block with pieces of another zone (or of the default one), so that
+     * one long-lived piece pins no other zone's memory, and releaseZone()
+     * gives all of them back at once.
+     */
+    struct Zone;
+
     /** @p size bytes, or null when the rounded size exceeds the block size. */
     void *allocate(size_t size);
+    /** As allocate(), from the blocks of @p zone (null: the default ones). */
+    void *allocate(size_t size, Zone *zone);
     /** Gives back memory from allocate(); addresses of no block are ignored. */
     void deallocate(void *ptr);
+
+    /** A new, empty zone. */
+    Zone *createZone();
+    /**
+     * Frees every block of @p zone at once, whether or not its pieces were
+     * given back; the zone stays usable. Large releases also hand the freed
+     * memory back to the system.
+     */
+    void releaseZone(Zone *zone);
+    /** Releases @p zone and deletes it. */
+    void destroyZone(Zone *zone);
 
     // The benchmarks read these two from builds without test exports.
     /** The block size in bytes (a power of two). */

@@ -342,6 +342,75 @@ private Q_SLOTS:
         QCOMPARE(d.items(), QStringList{S("same")});
     }
 
+    void interleavedObjectsFreeTheirOwnBlocks()
+    {
+        // Two objects filled in turn: clearing one gives back its blocks,
+        // though the other one's nodes were made in between.
+        ZelZoneAllocator *alloc = ZelCompTreeNode::m_alloc.data();
+        const unsigned int before = alloc->blockCount();
+        ZelCompletion big;
+        ZelCompletion small;
+        for (int i = 0; i < 20000; ++i) {
+            big.addItem(QString::number(i * 7919));
+            if (i % 10 == 0) {
+                small.addItem(S("s") + QString::number(i));
+            }
+        }
+        const unsigned int both = alloc->blockCount() - before;
+        QVERIFY(both > 50);
+        big.clear();
+        const unsigned int smallOnly = alloc->blockCount() - before;
+        QVERIFY2(smallOnly * 5 < both, qPrintable(QStringLiteral("%1 of %2 blocks left").arg(smallOnly).arg(both)));
+        QVERIFY(big.isEmpty());
+        QCOMPARE(small.items().size(), 2000);
+    }
+
+    void reloadingWhileAnotherGrowsStaysBounded()
+    {
+        // Reloading a big list while a small one grows used to keep every
+        // old block that one small node had landed in.
+        ZelZoneAllocator *alloc = ZelCompTreeNode::m_alloc.data();
+        QStringList list;
+        for (int i = 0; i < 20000; ++i) {
+            list.append(QString::number(i * 7919));
+        }
+        ZelCompletion big;
+        ZelCompletion small;
+        unsigned int first = 0;
+        for (int round = 0; round < 5; ++round) {
+            big.setItems(list);
+            for (int i = 0; i < 50; ++i) {
+                small.addItem(S("r%1-%2").arg(round).arg(i));
+            }
+            if (round == 0) {
+                first = alloc->blockCount();
+            }
+        }
+        QVERIFY2(alloc->blockCount() <= first + 2,
+                 qPrintable(QStringLiteral("%1 blocks, %2 after the first round").arg(alloc->blockCount()).arg(first)));
+        QCOMPARE(big.items().size(), list.size());
+    }
+
+    void clearThenRefill()
+    {
+        // The released zone serves the next filling.
+        ZelCompletion c;
+        QStringList list;
+        for (int i = 0; i < 5000; ++i) {
+            list.append(S("w") + QString::number(i));
+        }
+        for (int round = 0; round < 3; ++round) {
+            c.setItems(list);
+            c.removeItem(S("w17"));
+            c.setCompletionMode(ZelCompletion::CompletionDropdown);
+            QCOMPARE(c.makeCompletion(S("w4999")), S("w4999"));
+            QCOMPARE(c.allMatches(S("w17")).size(), 110); // w170-w179, w1700-w1799
+            c.clear();
+            QVERIFY(c.isEmpty());
+            QVERIFY(c.allMatches(S("w")).isEmpty());
+        }
+    }
+
     void objectOutlivesStaticHandle()
     {
         // At process exit the static handle may go before a completion

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <vector>
 
 // ---- match accumulator
 
@@ -129,9 +130,41 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseSensitive);
-    std::stable_sort(list.begin(), list.end(), [&collator](const QString &a, const QString &b) {
+    const auto less = [&collator](const QString &a, const QString &b) {
         return collator.compare(a, b) < 0;
-    });
+    };
+    // A stable sort that takes the runs already in order as they come: the
+    // matches of a tree filled in Sorted order arrive in code unit order,
+    // which collation mostly keeps, so a sort costs about one comparison per
+    // match instead of a full merge sort. The result is the stable sort's.
+    if (list.size() < 2) {
+        return;
+    }
+    std::vector<qsizetype> runs;
+    runs.push_back(0);
+    for (qsizetype i = 1; i < list.size(); ++i) {
+        if (less(list.at(i), list.at(i - 1))) {
+            runs.push_back(i);
+        }
+    }
+    if (runs.size() > size_t(list.size() / 8)) {
+        std::stable_sort(list.begin(), list.end(), less);
+        return;
+    }
+    runs.push_back(list.size());
+    while (runs.size() > 2) {
+        std::vector<qsizetype> merged;
+        merged.reserve(runs.size() / 2 + 2);
+        size_t k = 0;
+        for (; k + 2 < runs.size(); k += 2) {
+            std::inplace_merge(list.begin() + runs[k], list.begin() + runs[k + 1], list.begin() + runs[k + 2], less);
+            merged.push_back(runs[k]);
+        }
+        for (; k < runs.size(); ++k) {
+            merged.push_back(runs[k]);
+        }
+        runs.swap(merged);
+    }
 }
 
 void ZelCompletionPrivate::resetMatches()

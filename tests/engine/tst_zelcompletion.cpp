@@ -4,6 +4,8 @@
 #include <QMetaEnum>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QCollator>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -474,6 +476,69 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
         QCOMPARE(c.allMatches(S("x")), (QStringList{S("xa"), S("xA"), S("xz"), S("xä")}));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void defaultSorterIsStableCollation_data()
+    {
+        QTest::addColumn<bool>("sortedTree");
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QStringList>("pieces");
+        // Few pieces that collate out of code unit order (long runs in
+        // order), and many (short runs).
+        const QStringList mostlyInOrder{S("a"), S("b"), S("c"), S("d"), S("e"), S("f"), S("g"), S("h"), S("i"),
+                                        S("j"), S("k"), S("l"), S("m"), S("n"), S("o"), S("p"), S("q"), S("r"),
+                                        S("\u00e1"), S("a\u0301"), S("B")};
+        const QStringList mixed{S("a"), S("b"), S("\u00e1"), S("a\u0301"), S("B"), S("'"), S("-"), S("z"), S("\u00df"),
+                                S("ss"), S("1"), S("\u00c4")};
+        // Shapes: 0 random, 1 nearly in order, 2 reversed.
+        for (bool sortedTree : {true, false}) {
+            for (int shape = 0; shape < 3; ++shape) {
+                QTest::addRow("%s tree, shape %d, mixed", sortedTree ? "sorted" : "insertion", shape)
+                    << sortedTree << shape << mixed;
+                QTest::addRow("%s tree, shape %d, mostly in order", sortedTree ? "sorted" : "insertion", shape)
+                    << sortedTree << shape << mostlyInOrder;
+            }
+        }
+    }
+
+    void defaultSorterIsStableCollation()
+    {
+        // Whatever order the matches come in, the default sorter gives the
+        // stable sort by the locale's collation; strings that collate equal
+        // (composed and decomposed accents) keep the order of the search.
+        QFETCH(bool, sortedTree);
+        QFETCH(int, shape);
+        QFETCH(QStringList, pieces);
+        QRandomGenerator rng(uint(shape) + 31);
+        QStringList items;
+        for (int i = 0; i < 3000; ++i) {
+            QString t = S("x");
+            const int length = 1 + int(rng.bounded(4));
+            for (int k = 0; k < length; ++k) {
+                t += pieces.at(rng.bounded(int(pieces.size())));
+            }
+            items.append(t);
+        }
+        if (shape == 1) {
+            std::sort(items.begin(), items.end());
+            for (int i = 0; i < 20; ++i) {
+                items.swapItemsAt(rng.bounded(int(items.size())), rng.bounded(int(items.size())));
+            }
+        } else if (shape == 2) {
+            std::sort(items.begin(), items.end(), std::greater<QString>());
+        }
+        ZelCompletion c;
+        c.setOrder(sortedTree ? ZelCompletion::Sorted : ZelCompletion::Insertion);
+        c.setItems(items);
+        c.setOrder(ZelCompletion::Insertion);
+        QStringList expected = c.allMatches(S("x"));
+        c.setOrder(ZelCompletion::Sorted);
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseSensitive);
+        std::stable_sort(expected.begin(), expected.end(), [&collator](const QString &a, const QString &b) {
+            return collator.compare(a, b) < 0;
+        });
+        QCOMPARE(c.allMatches(S("x")), expected);
     }
 
     void sorterFunction()

@@ -10,23 +10,35 @@
 #include <memory>
 
 QSharedPointer<ZelZoneAllocator> ZelCompTreeNode::m_alloc(new ZelZoneAllocator(8192));
+// Nodes of completion objects that outlive the static handle at process exit
+// still go back to the allocator, which those objects keep alive. All nodes
+// come from this one allocator, whose block table their handles name.
+ZelZoneAllocator *const ZelCompTreeNode::s_nodeAllocator = ZelCompTreeNode::m_alloc.data();
+
+static_assert(sizeof(ZelCompTreeNode) == 16, "a node is two handles, a weight, a character, a count and a flag");
+static_assert(ZelCompTreeNode::wideChildCount >= 2 && ZelCompTreeNode::wideChildCount <= 255,
+              "narrow nodes count their children in a byte");
 
 namespace
 {
-// Nodes of completion objects that outlive the static handle at process exit
-// still go back to the allocator, which those objects keep alive.
-ZelZoneAllocator *const s_allocator = ZelCompTreeNode::m_alloc.data();
-
-ZelZoneAllocator *nodeAllocator()
+// The lookup indexes by number (0 is none); left to the system at exit, so
+// that objects destroyed after this file's statics still find them.
+std::vector<ZelCompTreeChildIndex *> &indexTable()
 {
-    ZelZoneAllocator *a = ZelCompTreeNode::m_alloc.data();
-    return a ? a : s_allocator;
+    static auto *table = new std::vector<ZelCompTreeChildIndex *>(1, nullptr);
+    return *table;
+}
+
+std::vector<quint32> &freeIndexNumbers()
+{
+    static auto *numbers = new std::vector<quint32>;
+    return *numbers;
 }
 }
 
 void *ZelCompTreeNode::operator new(size_t size)
 {
-    void *p = nodeAllocator()->allocate(size);
+    void *p = s_nodeAllocator->allocate(size);
     if (!p) {
         qBadAlloc();
     }
@@ -35,7 +47,7 @@ void *ZelCompTreeNode::operator new(size_t size)
 
 void *ZelCompTreeNode::operator new(size_t size, ZelCompTreeZone *zone)
 {
-    void *p = zone ? zone->m_allocator->allocate(size, zone->m_zone) : nodeAllocator()->allocate(size);
+    void *p = zone ? s_nodeAllocator->allocate(size, zone->m_zone) : s_nodeAllocator->allocate(size);
     if (!p) {
         qBadAlloc();
     }
@@ -45,7 +57,7 @@ void *ZelCompTreeNode::operator new(size_t size, ZelCompTreeZone *zone)
 void ZelCompTreeNode::operator delete(void *ptr)
 {
     if (ptr) {
-        nodeAllocator()->deallocate(ptr);
+        s_nodeAllocator->deallocate(ptr);
     }
 }
 
@@ -55,17 +67,27 @@ void ZelCompTreeNode::operator delete(void *ptr, ZelCompTreeZone *zone)
     operator delete(ptr);
 }
 
-/**
- * The lookup index of a wide node: which characters are there (a bit map
- * over all 65,536 code units, with a summary of its non-zero words, which
- * also finds the nearest smaller character), and where their nodes are (an
- * open-addressing hash table with linear probing).
- */
+ZelCompTreeNode *ZelCompTreeNode::create(QChar ch, ZelCompTreeZone *zone, Handle *handle)
+{
+    auto *node = new (zone) ZelCompTreeNode(ch);
+    *handle = s_nodeAllocator->lastHandle();
+    if (!*handle) {
+        delete node;
+        qBadAlloc();
+    }
+    return node;
+}
+
 struct ZelCompTreeChildIndex {
     // The zone's list of indexes, for releasing a whole tree at once.
     ZelCompTreeChildIndex *nextIndex = nullptr;
     ZelCompTreeChildIndex **prevLink = nullptr;
-    ZelCompTreeNode *last = nullptr;
+    // This index's number, which the node keeps in place of its first child.
+    quint32 number = 0;
+    // The ends and length of the children list.
+    quint32 first = 0;
+    quint32 last = 0;
+    int count = 0;
     // The children list runs in ascending code unit order (the end marker,
     // character 0, first): then the nearest smaller character is also the
     // predecessor in the list.
@@ -73,17 +95,29 @@ struct ZelCompTreeChildIndex {
     quint32 log2 = 0;
     quint32 used = 0;
     std::unique_ptr<char16_t[]> keys;
-    std::unique_ptr<ZelCompTreeNode *[]> nodes;
+    std::unique_ptr<quint32[]> nodes; // handles, 0 for a free slot
     quint64 bits[1024] = {};
     quint64 summary[16] = {};
 
     explicit ZelCompTreeChildIndex(quint32 capacityLog2)
     {
         allocate(capacityLog2);
+        std::vector<quint32> &free = freeIndexNumbers();
+        std::vector<ZelCompTreeChildIndex *> &table = indexTable();
+        if (!free.empty()) {
+            number = free.back();
+            free.pop_back();
+            table[number] = this;
+        } else {
+            number = quint32(table.size());
+            table.push_back(this);
+        }
     }
 
     ~ZelCompTreeChildIndex()
     {
+        indexTable()[number] = nullptr;
+        freeIndexNumbers().push_back(number);
         if (prevLink) {
             *prevLink = nextIndex;
             if (nextIndex) {
@@ -110,7 +144,7 @@ struct ZelCompTreeChildIndex {
         log2 = capacityLog2;
         const size_t capacity = size_t(1) << log2;
         keys.reset(new char16_t[capacity]());
-        nodes.reset(new ZelCompTreeNode *[capacity]());
+        nodes.reset(new quint32[capacity]());
     }
 
     quint32 mask() const
@@ -128,10 +162,10 @@ struct ZelCompTreeChildIndex {
         return (bits[c >> 6] >> (c & 63)) & 1;
     }
 
-    ZelCompTreeNode *find(char16_t c) const
+    quint32 find(char16_t c) const
     {
         if (!contains(c)) {
-            return nullptr;
+            return 0;
         }
         for (quint32 i = home(c);; i = (i + 1) & mask()) {
             if (nodes[i] && keys[i] == c) {
@@ -141,7 +175,7 @@ struct ZelCompTreeChildIndex {
         }
     }
 
-    void insert(char16_t c, ZelCompTreeNode *node)
+    void insert(char16_t c, quint32 node)
     {
         if ((used + 1) * 2 > (quint32(1) << log2)) {
             grow();
@@ -152,7 +186,7 @@ struct ZelCompTreeChildIndex {
         summary[c >> 12] |= quint64(1) << ((c >> 6) & 63);
     }
 
-    void place(char16_t c, ZelCompTreeNode *node)
+    void place(char16_t c, quint32 node)
     {
         quint32 i = home(c);
         while (nodes[i]) {
@@ -166,7 +200,7 @@ struct ZelCompTreeChildIndex {
     {
         const size_t oldCapacity = size_t(1) << log2;
         std::unique_ptr<char16_t[]> oldKeys = std::move(keys);
-        std::unique_ptr<ZelCompTreeNode *[]> oldNodes = std::move(nodes);
+        std::unique_ptr<quint32[]> oldNodes = std::move(nodes);
         allocate(log2 + 1);
         for (size_t i = 0; i < oldCapacity; ++i) {
             if (oldNodes[i]) {
@@ -199,7 +233,7 @@ struct ZelCompTreeChildIndex {
                 gap = j;
             }
         }
-        nodes[gap] = nullptr;
+        nodes[gap] = 0;
         keys[gap] = 0;
         --used;
     }
@@ -230,58 +264,41 @@ struct ZelCompTreeChildIndex {
     }
 };
 
+namespace
+{
+ZelCompTreeChildIndex *indexAt(quint32 number)
+{
+    return indexTable()[number];
+}
+}
+
 ZelCompTreeNode::~ZelCompTreeNode()
 {
     // Breadth first through one queue threaded along the sibling links: each
     // node's children are appended to the queue before the node goes, so
     // nothing recurses, whatever the depth of the tree.
-    ZelCompTreeNode *head = m_firstChild;
-    ZelCompTreeNode *tail = last();
+    Handle head = m_wide ? wideFirst() : m_first;
+    Handle tail = lastHandle();
     dropIndex();
-    m_firstChild = m_lastChild = nullptr;
-    m_childCount = 0;
+    m_first = 0;
+    m_count = 0;
     while (head) {
-        ZelCompTreeNode *n = head;
-        if (n->m_firstChild) {
-            tail->m_next = n->m_firstChild;
-            tail = n->last();
-            n->dropIndex();
-            n->m_firstChild = n->m_lastChild = nullptr;
-            n->m_childCount = 0;
-        } else {
-            n->dropIndex();
+        ZelCompTreeNode *n = atMutable(head);
+        const Handle first = n->m_wide ? n->wideFirst() : n->m_first;
+        if (first) {
+            atMutable(tail)->m_next = first;
+            tail = n->lastHandle();
         }
+        n->dropIndex();
+        n->m_first = 0;
+        n->m_count = 0;
         head = n->m_next;
         delete n;
     }
 }
 
-const ZelCompTreeNode *ZelCompTreeNode::findWide(QChar ch) const
-{
-    return m_index->find(ch.unicode());
-}
-
-const ZelCompTreeNode *ZelCompTreeNode::wideLast() const
-{
-    return m_index->last;
-}
-
-ZelCompTreeNode *ZelCompTreeNode::last() const
-{
-    return m_wide ? m_index->last : m_lastChild;
-}
-
-void ZelCompTreeNode::setLast(ZelCompTreeNode *node)
-{
-    if (m_wide) {
-        m_index->last = node;
-    } else {
-        m_lastChild = node;
-    }
-}
-
 ZelCompTreeZone::ZelCompTreeZone()
-    : m_allocator(nodeAllocator())
+    : m_allocator(ZelCompTreeNode::s_nodeAllocator)
     , m_zone(m_allocator->createZone())
 {
 }
@@ -297,35 +314,83 @@ ZelCompTreeZone::~ZelCompTreeZone()
 void ZelCompTreeZone::releaseTree(ZelCompTreeNode *root)
 {
     root->dropIndex();
-    root->m_firstChild = root->m_lastChild = nullptr;
-    root->m_childCount = 0;
+    root->m_first = 0;
+    root->m_count = 0;
     while (m_indexes) {
         delete m_indexes;
     }
     m_allocator->releaseZone(m_zone);
 }
 
+const ZelCompTreeNode *ZelCompTreeNode::findWide(QChar ch) const
+{
+    return at(indexAt(m_first)->find(ch.unicode()));
+}
+
+ZelCompTreeNode::Handle ZelCompTreeNode::wideFirst() const
+{
+    return indexAt(m_first)->first;
+}
+
+int ZelCompTreeNode::wideCount() const
+{
+    return indexAt(m_first)->count;
+}
+
+ZelCompTreeNode::Handle ZelCompTreeNode::lastHandle() const
+{
+    if (m_wide) {
+        return indexAt(m_first)->last;
+    }
+    Handle last = 0;
+    for (Handle h = m_first; h; h = at(h)->m_next) {
+        last = h;
+    }
+    return last;
+}
+
+const ZelCompTreeNode *ZelCompTreeNode::lastChild() const
+{
+    return at(lastHandle());
+}
+
+ZelCompTreeNode::Handle ZelCompTreeNode::findHandle(QChar ch) const
+{
+    if (m_wide) {
+        return indexAt(m_first)->find(ch.unicode());
+    }
+    for (Handle h = m_first; h; h = at(h)->m_next) {
+        if (at(h)->m_char == ch) {
+            return h;
+        }
+    }
+    return 0;
+}
+
 void ZelCompTreeNode::buildIndex(ZelCompTreeZone *zone)
 {
     quint32 log2 = 4;
-    while ((quint32(1) << log2) < quint32(m_childCount) * 4) {
+    while ((quint32(1) << log2) < quint32(m_count) * 4) {
         ++log2;
     }
     auto *index = new ZelCompTreeChildIndex(log2);
-    index->last = m_lastChild;
+    index->first = m_first;
+    index->count = m_count;
     int previous = -1;
-    for (ZelCompTreeNode *c = m_firstChild; c; c = c->m_next) {
-        const char16_t ch = c->m_char.unicode();
+    for (Handle h = m_first; h; h = at(h)->m_next) {
+        const char16_t ch = at(h)->m_char.unicode();
         if (int(ch) <= previous) {
             index->ordered = false;
         }
         previous = ch;
-        index->insert(ch, c);
+        index->insert(ch, h);
+        index->last = h;
     }
     if (zone) {
         index->linkInto(&zone->m_indexes);
     }
-    m_index = index;
+    m_first = index->number;
+    m_count = 0;
     m_wide = true;
 }
 
@@ -334,72 +399,81 @@ void ZelCompTreeNode::dropIndex()
     if (!m_wide) {
         return;
     }
-    ZelCompTreeNode *l = m_index->last;
-    delete m_index;
+    ZelCompTreeChildIndex *index = indexAt(m_first);
+    // Only asked when the children go too.
+    m_first = index->first;
+    m_count = 0;
     m_wide = false;
-    m_lastChild = l;
+    delete index;
 }
 
 const ZelCompTreeNode *ZelCompTreeNode::childAt(int index) const
 {
-    const ZelCompTreeNode *c = m_firstChild;
+    const ZelCompTreeNode *c = firstChild();
     for (int i = 0; c && i < index; ++i) {
-        c = c->m_next;
+        c = at(c->m_next);
     }
     return index < 0 ? nullptr : c;
 }
 
-void ZelCompTreeNode::linkAfter(ZelCompTreeNode *prev, ZelCompTreeNode *child)
+void ZelCompTreeNode::linkAfter(Handle prev, Handle child)
 {
+    ZelCompTreeNode *c = atMutable(child);
+    ZelCompTreeChildIndex *index = m_wide ? indexAt(m_first) : nullptr;
     if (prev) {
-        child->m_next = prev->m_next;
-        prev->m_next = child;
-        if (last() == prev) {
-            setLast(child);
+        ZelCompTreeNode *p = atMutable(prev);
+        c->m_next = p->m_next;
+        p->m_next = child;
+        if (index && index->last == prev) {
+            index->last = child;
+        }
+    } else if (index) {
+        c->m_next = index->first;
+        index->first = child;
+        if (!index->last) {
+            index->last = child;
         }
     } else {
-        child->m_next = m_firstChild;
-        m_firstChild = child;
-        if (!last()) {
-            setLast(child);
-        }
+        c->m_next = m_first;
+        m_first = child;
     }
-    ++m_childCount;
+    if (index) {
+        ++index->count;
+    } else {
+        ++m_count;
+    }
 }
 
-void ZelCompTreeNode::linkChild(ZelCompTreeNode *child, bool sorted, ZelCompTreeZone *zone)
+void ZelCompTreeNode::linkChild(Handle child, bool sorted, ZelCompTreeZone *zone)
 {
-    const char16_t c = child->m_char.unicode();
+    const char16_t c = at(child)->m_char.unicode();
+    auto scanBelow = [this, c]() {
+        Handle prev = 0;
+        for (Handle x = m_wide ? wideFirst() : m_first; x && at(x)->m_char.unicode() < c; x = at(x)->m_next) {
+            prev = x;
+        }
+        return prev;
+    };
     if (m_wide) {
-        ZelCompTreeChildIndex *index = m_index;
+        ZelCompTreeChildIndex *index = indexAt(m_first);
+        Handle prev = 0;
         if (sorted && index->ordered) {
-            const int prev = index->below(c);
-            linkAfter(prev < 0 ? nullptr : index->find(char16_t(prev)), child);
+            const int below = index->below(c);
+            prev = below < 0 ? 0 : index->find(char16_t(below));
         } else if (sorted) {
-            ZelCompTreeNode *prev = nullptr;
-            for (ZelCompTreeNode *x = m_firstChild; x && x->m_char.unicode() < c; x = x->m_next) {
-                prev = x;
-            }
-            linkAfter(prev, child);
+            prev = scanBelow();
         } else {
-            if (index->last && index->last->m_char.unicode() > c) {
+            if (index->last && at(index->last)->m_char.unicode() > c) {
                 index->ordered = false;
             }
-            linkAfter(index->last, child);
+            prev = index->last;
         }
+        linkAfter(prev, child);
         index->insert(c, child);
         return;
     }
-    if (sorted) {
-        ZelCompTreeNode *prev = nullptr;
-        for (ZelCompTreeNode *x = m_firstChild; x && x->m_char.unicode() < c; x = x->m_next) {
-            prev = x;
-        }
-        linkAfter(prev, child);
-    } else {
-        linkAfter(m_lastChild, child);
-    }
-    if (m_childCount >= wideChildCount) {
+    linkAfter(sorted ? scanBelow() : lastHandle(), child);
+    if (m_count >= wideChildCount) {
         buildIndex(zone);
     }
 }
@@ -433,8 +507,9 @@ void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increm
         const QChar c = text.at(i);
         ZelCompTreeNode *child = node->findChildMutable(c);
         if (!child) {
-            child = new (zone) ZelCompTreeNode(c);
-            node->linkChild(child, sorted, zone);
+            Handle h = 0;
+            child = create(c, zone, &h);
+            node->linkChild(h, sorted, zone);
         }
         child->m_weight += increment;
         node = child;
@@ -444,49 +519,52 @@ void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increm
     }
     ZelCompTreeNode *marker = node->findChildMutable(QChar(0));
     if (!marker) {
-        marker = new (zone) ZelCompTreeNode(QChar(0));
+        Handle h = 0;
+        marker = create(QChar(0), zone, &h);
         // The end marker always goes first, whatever the order.
-        node->linkAfter(nullptr, marker);
+        node->linkAfter(0, h);
         if (node->m_wide) {
-            node->m_index->insert(0, marker);
-        } else if (node->m_childCount >= wideChildCount) {
+            indexAt(node->m_first)->insert(0, h);
+        } else if (node->m_count >= wideChildCount) {
             node->buildIndex(zone);
         }
     }
     marker->m_weight += increment;
 }
 
-void ZelCompTreeNode::unlinkChild(ZelCompTreeNode *child)
+void ZelCompTreeNode::unlinkChild(QChar ch)
 {
-    ZelCompTreeNode *prev = nullptr;
-    if (m_wide && m_index->ordered) {
-        const int before = m_index->below(child->m_char.unicode());
-        prev = before < 0 ? nullptr : m_index->find(char16_t(before));
-        if (prev ? prev->m_next != child : m_firstChild != child) {
-            return; // not a child of this node
-        }
+    const Handle h = findHandle(ch);
+    if (!h) {
+        return;
+    }
+    ZelCompTreeNode *child = atMutable(h);
+    ZelCompTreeChildIndex *index = m_wide ? indexAt(m_first) : nullptr;
+    Handle prev = 0;
+    if (index && index->ordered) {
+        const int below = index->below(ch.unicode());
+        prev = below < 0 ? 0 : index->find(char16_t(below));
     } else {
-        ZelCompTreeNode *x = m_firstChild;
-        while (x && x != child) {
+        for (Handle x = index ? index->first : m_first; x && x != h; x = at(x)->m_next) {
             prev = x;
-            x = x->m_next;
-        }
-        if (!x) {
-            return;
         }
     }
     if (prev) {
-        prev->m_next = child->m_next;
+        atMutable(prev)->m_next = child->m_next;
+    } else if (index) {
+        index->first = child->m_next;
     } else {
-        m_firstChild = child->m_next;
+        m_first = child->m_next;
     }
-    if (last() == child) {
-        setLast(prev);
-    }
-    child->m_next = nullptr;
-    --m_childCount;
-    if (m_wide) {
-        m_index->erase(child->m_char.unicode());
+    child->m_next = 0;
+    if (index) {
+        if (index->last == h) {
+            index->last = prev;
+        }
+        --index->count;
+        index->erase(ch.unicode());
+    } else {
+        --m_count;
     }
 }
 
@@ -520,8 +598,8 @@ void ZelCompTreeNode::removeString(const QString &text)
     }
     for (size_t k = path.size() - 1; k >= 1; --k) {
         ZelCompTreeNode *n = path[k];
-        if (n->m_childCount == 0) {
-            path[k - 1]->unlinkChild(n);
+        if (n->childCount() == 0) {
+            path[k - 1]->unlinkChild(n->m_char);
             delete n;
         }
     }

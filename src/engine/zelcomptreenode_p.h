@@ -77,8 +77,12 @@ struct ZelCompTreePath {
  * Nodes own their children. All node memory comes from the shared zone
  * allocator m_alloc.
  *
- * A node with many children (wide alphabets: a root over thousands of CJK
- * characters) also keeps a lookup index beside its children list, so that
+ * A node takes 16 bytes: the links to the next sibling and to the first
+ * child are 32-bit handles into the allocator's blocks (block number and
+ * offset) rather than pointers, and there is no last-child link (the lists
+ * of narrow nodes are short). A node with many children (wide alphabets: a
+ * root over thousands of CJK characters) keeps a lookup index beside its
+ * children list, which also holds the list's ends and length, so that
  * finding, inserting and unlinking a child stay cheap however wide it is.
  * The list stays the one order every walk follows.
  */
@@ -123,22 +127,19 @@ public:
     /** The number of children. */
     int childCount() const
     {
-        return m_childCount;
+        return m_wide ? wideCount() : m_count;
     }
     /** The first child, or null. */
     const ZelCompTreeNode *firstChild() const
     {
-        return m_firstChild;
+        return at(m_wide ? wideFirst() : m_first);
     }
     /** The last child, or null. */
-    const ZelCompTreeNode *lastChild() const
-    {
-        return m_wide ? wideLast() : m_lastChild;
-    }
+    const ZelCompTreeNode *lastChild() const;
     /** The next node in the parent's children list, or null. */
     const ZelCompTreeNode *nextSibling() const
     {
-        return m_next;
+        return at(m_next);
     }
     /** The child with character @p ch, or null. */
     const ZelCompTreeNode *findChild(QChar ch) const
@@ -146,7 +147,7 @@ public:
         if (m_wide) {
             return findWide(ch);
         }
-        for (const ZelCompTreeNode *c = m_firstChild; c; c = c->m_next) {
+        for (const ZelCompTreeNode *c = at(m_first); c; c = at(c->m_next)) {
             if (c->m_char == ch) {
                 return c;
             }
@@ -174,9 +175,6 @@ public:
      */
     void removeString(const QString &text);
 
-    /** The process-wide node allocator; every completion object holds a copy. */
-    static ZELCOMPLETION_EXPORT QSharedPointer<ZelZoneAllocator> m_alloc;
-
     /** Children from which a node keeps its lookup index. */
 #ifdef ZEL_COMPTREE_WIDE_CHILDREN
     static constexpr int wideChildCount = ZEL_COMPTREE_WIDE_CHILDREN;
@@ -184,35 +182,54 @@ public:
     static constexpr int wideChildCount = 32;
 #endif
 
+    /** The process-wide node allocator; every completion object holds a copy. */
+    static ZELCOMPLETION_EXPORT QSharedPointer<ZelZoneAllocator> m_alloc;
+
 private:
+    using Handle = quint32;
+    // The allocator m_alloc was made with, also after the static handle went
+    // at process exit; handles are decoded through its block table.
+    static ZELCOMPLETION_EXPORT ZelZoneAllocator *const s_nodeAllocator;
+
+    static const ZelCompTreeNode *at(Handle h)
+    {
+        return h ? reinterpret_cast<const ZelCompTreeNode *>(s_nodeAllocator->pieceAt(h)) : nullptr;
+    }
+    static ZelCompTreeNode *atMutable(Handle h)
+    {
+        return const_cast<ZelCompTreeNode *>(at(h));
+    }
+    /** A new node for @p ch, and its handle in @p handle. */
+    static ZelCompTreeNode *create(QChar ch, ZelCompTreeZone *zone, Handle *handle);
+
     ZelCompTreeNode *findChildMutable(QChar ch)
     {
         return const_cast<ZelCompTreeNode *>(findChild(ch));
     }
+    /** The handle of the child with character @p ch, or 0. */
+    Handle findHandle(QChar ch) const;
     const ZelCompTreeNode *findWide(QChar ch) const;
-    const ZelCompTreeNode *wideLast() const;
-    ZelCompTreeNode *last() const;
-    void setLast(ZelCompTreeNode *node);
-    /** Links a new @p child in after @p prev, or at the front when it is null. */
-    void linkAfter(ZelCompTreeNode *prev, ZelCompTreeNode *child);
+    Handle wideFirst() const;
+    int wideCount() const;
+    Handle lastHandle() const;
+    /** Links a new child (@p handle) in after @p prev, or at the front when it is 0. */
+    void linkAfter(Handle prev, Handle child);
     /** Links a new child in: in code unit order when @p sorted, else at the end. */
-    void linkChild(ZelCompTreeNode *child, bool sorted, ZelCompTreeZone *zone);
-    void unlinkChild(ZelCompTreeNode *child);
+    void linkChild(Handle child, bool sorted, ZelCompTreeZone *zone);
+    /** Unlinks the child with character @p ch. */
+    void unlinkChild(QChar ch);
     void buildIndex(ZelCompTreeZone *zone);
     void dropIndex();
     friend class ZelCompTreeZone;
 
-    ZelCompTreeNode *m_next = nullptr;
-    ZelCompTreeNode *m_firstChild = nullptr;
-    // The index holds the last child while there is one (m_wide); the node
-    // stays at 40 bytes.
-    union {
-        ZelCompTreeNode *m_lastChild = nullptr;
-        ZelCompTreeChildIndex *m_index;
-    };
+    Handle m_next = 0;
+    // The first child, or the number of the lookup index while m_wide.
+    Handle m_first = 0;
     quint32 m_weight = 0;
-    qint32 m_childCount = 0;
     QChar m_char;
+    // The number of children while not m_wide (then fewer than
+    // wideChildCount); the index counts them otherwise.
+    quint8 m_count = 0;
     bool m_wide = false;
 };
 

@@ -23,6 +23,7 @@ struct MemBlock {
     MemBlock *older = nullptr;
     MemBlock *newer = nullptr;
     ZelZoneAllocator::Zone *zone = nullptr; // null: the default zone
+    quint32 number = 0; // in the handle table
 };
 
 // Releases of at least this many blocks hand free memory back to the system.
@@ -39,6 +40,30 @@ class ZelZoneAllocatorPrivate
 {
 public:
     using BlockList = std::vector<MemBlock *>;
+
+    ZelZoneAllocator *q = nullptr;
+    // Block memory by number (0 is no block), and the numbers free again.
+    std::vector<char *> table{nullptr};
+    std::vector<quint32> freeNumbers;
+
+    void numberBlock(MemBlock *b)
+    {
+        if (!freeNumbers.empty()) {
+            b->number = freeNumbers.back();
+            freeNumbers.pop_back();
+            table[b->number] = b->begin;
+        } else {
+            b->number = quint32(table.size());
+            table.push_back(b->begin);
+        }
+        q->m_table = table.data();
+    }
+
+    void unnumberBlock(MemBlock *b)
+    {
+        table[b->number] = nullptr;
+        freeNumbers.push_back(b->number);
+    }
 
     // The default zone's current block and offset.
     MemBlock *currentBlock = nullptr;
@@ -162,6 +187,7 @@ public:
             currentBlock = nullptr;
             blockOffset = blockSize + 1;
         }
+        unnumberBlock(b);
         std::free(b->begin);
         delete b;
         --blockCount;
@@ -171,10 +197,14 @@ public:
 ZelZoneAllocator::ZelZoneAllocator(size_t blockSize)
     : d(new ZelZoneAllocatorPrivate)
 {
+    d->q = this;
     while (d->blockSize < blockSize && d->log2 < sizeof(size_t) * 8 - 1) {
         d->blockSize <<= 1;
         ++d->log2;
     }
+    m_handleShift = d->log2 > 3 ? d->log2 - 3 : 0;
+    m_handleMask = m_handleShift < 32 ? (quint32(1) << m_handleShift) - 1 : ~quint32(0);
+    m_table = d->table.data();
     // Past the end, so that the first allocation always starts a block.
     d->blockOffset = d->blockSize + 1;
 }
@@ -198,6 +228,7 @@ void *ZelZoneAllocator::allocate(size_t size)
 
 void *ZelZoneAllocator::allocate(size_t size, Zone *zone)
 {
+    m_lastHandle = 0;
     // Round up to the granularity; sizes near SIZE_MAX are refused below
     // instead of wrapping to a small number.
     if (size > d->blockSize) {
@@ -221,6 +252,7 @@ void *ZelZoneAllocator::allocate(size_t size, Zone *zone)
             return nullptr;
         }
         d->insertBlock(b);
+        d->numberBlock(b);
         if (zone) {
             ++zone->blocks;
         }
@@ -229,6 +261,12 @@ void *ZelZoneAllocator::allocate(size_t size, Zone *zone)
     }
     void *result = current->begin + offset;
     ++current->refCount;
+    // Handles hold the block number above the offset in granules; blocks
+    // past what fits get none.
+    const quint64 number = current->number;
+    m_lastHandle = (m_handleShift < 32 && (number >> (32 - m_handleShift)) == 0)
+        ? quint32((number << m_handleShift) | (offset >> 3))
+        : 0;
     offset += size;
     return result;
 }

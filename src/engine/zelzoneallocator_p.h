@@ -3,6 +3,8 @@
 
 #include "zelcompletion_export.h"
 
+#include <QtGlobal>
+
 #include <cstddef>
 #include <memory>
 
@@ -52,6 +54,21 @@ public:
     /** Releases @p zone and deletes it. */
     void destroyZone(Zone *zone);
 
+    /**
+     * A 32-bit name of the piece the latest allocate() handed out (its
+     * block's number and its offset in the block), 0 when there was none
+     * or the numbers ran out. Valid as long as the piece is.
+     */
+    quint32 lastHandle() const
+    {
+        return m_lastHandle;
+    }
+    /** The piece of handle @p handle (not 0). */
+    char *pieceAt(quint32 handle) const
+    {
+        return m_table[handle >> m_handleShift] + (size_t(handle & m_handleMask) << 3);
+    }
+
     // The benchmarks read these two from builds without test exports.
     /** The block size in bytes (a power of two). */
     ZELCOMPLETION_EXPORT size_t blockSize() const;
@@ -59,7 +76,13 @@ public:
     ZELCOMPLETION_EXPORT unsigned int blockCount() const;
 
 private:
+    friend class ZelZoneAllocatorPrivate;
     std::unique_ptr<ZelZoneAllocatorPrivate> const d;
+    // Block memory by block number, for pieceAt().
+    char **m_table = nullptr;
+    quint32 m_handleShift = 0;
+    quint32 m_handleMask = 0;
+    quint32 m_lastHandle = 0;
 };
 
 #endif // ZELZONEALLOCATOR_P_H

@@ -167,6 +167,17 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
     }
 }
 
+void ZelCompletionPrivate::compactTree()
+{
+    auto zone = std::make_unique<ZelCompTreeZone>();
+    auto root = std::make_unique<ZelCompTreeNode>();
+    ZelCompTreeNode::copySubtree(treeRoot.get(), root.get(), zone.get());
+    treeZone->releaseTree(treeRoot.get());
+    treeRoot = std::move(root);
+    treeZone = std::move(zone);
+    insertPath.clear();
+}
+
 void ZelCompletionPrivate::resetMatches()
 {
     matches.clear();
@@ -544,13 +555,38 @@ QString ZelCompletion::nextMatch()
 void ZelCompletion::insertItems(const QStringList &items)
 {
     Q_D(ZelCompletion);
+    // A long list that comes unsorted scatters every node's children over
+    // the memory: lay the tree out afresh whenever it has doubled since the
+    // last time, so that the walks of the rest of the list, and the queries
+    // after, find them together.
+    constexpr qsizetype minimumItems = 4096;
+    constexpr unsigned int minimumBlocks = 64;
+    qsizetype unsorted = 0;
+    unsigned int compactedAt = std::max(minimumBlocks, d->treeZone->blockCount());
+    const QString *previous = nullptr;
+    auto keepLocality = [&](const QString &item, qsizetype done) {
+        if (previous && item < *previous) {
+            ++unsorted;
+        }
+        previous = &item;
+        if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() >= 2 * compactedAt) {
+            d->compactTree();
+            compactedAt = d->treeZone->blockCount();
+        }
+    };
+    qsizetype done = 0;
     if (d->order != Weighted) {
         for (const QString &item : items) {
             addItem(item, 0);
+            keepLocality(item, ++done);
+        }
+        if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() > compactedAt) {
+            d->compactTree();
         }
         return;
     }
     for (const QString &item : items) {
+        keepLocality(item, ++done);
         // "text:weight"; a colon at the very start belongs to the text.
         const qsizetype index = item.lastIndexOf(QLatin1Char(':'));
         if (index <= 0) {
@@ -563,6 +599,9 @@ void ZelCompletion::insertItems(const QStringList &items)
             weight = 0;
         }
         addItem(item.left(index), weight);
+    }
+    if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() > compactedAt) {
+        d->compactTree();
     }
 }
 

@@ -41,6 +41,9 @@ public:
      */
     void releaseTree(ZelCompTreeNode *root);
 
+    /** Allocator blocks the zone holds, about one per 500 nodes. */
+    unsigned int blockCount() const;
+
 private:
     friend class ZelCompTreeNode;
     ZelZoneAllocator *const m_allocator;
@@ -174,6 +177,13 @@ public:
      * on its path. Texts that contain U+0000 are refused.
      */
     void removeString(const QString &text);
+
+    /**
+     * Copies every node below @p from, in depth-first order, into @p to (an
+     * empty root) from @p zone: the same tree, but each node's subtree in
+     * one stretch of memory, as a tree filled from a sorted list is.
+     */
+    static void copySubtree(const ZelCompTreeNode *from, ZelCompTreeNode *to, ZelCompTreeZone *zone);
 
     /** Children from which a node keeps its lookup index. */
 #ifdef ZEL_COMPTREE_WIDE_CHILDREN

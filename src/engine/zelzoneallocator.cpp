@@ -304,6 +304,11 @@ void ZelZoneAllocator::releaseZone(Zone *zone)
 #endif
 }
 
+unsigned int ZelZoneAllocator::zoneBlockCount(const Zone *zone) const
+{
+    return zone ? zone->blocks : 0;
+}
+
 void ZelZoneAllocator::destroyZone(Zone *zone)
 {
     releaseZone(zone);

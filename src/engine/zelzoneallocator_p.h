@@ -53,6 +53,8 @@ public:
     void releaseZone(Zone *zone);
     /** Releases @p zone and deletes it. */
     void destroyZone(Zone *zone);
+    /** The number of blocks @p zone holds. */
+    unsigned int zoneBlockCount(const Zone *zone) const;
 
     /**
      * A 32-bit name of the piece the latest allocate() handed out (its

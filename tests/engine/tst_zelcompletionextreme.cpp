@@ -7,10 +7,12 @@
 #include "zelcomptreenode_p.h"
 #include "zelzoneallocator_p.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -409,6 +411,68 @@ private Q_SLOTS:
             QVERIFY(c.isEmpty());
             QVERIFY(c.allMatches(S("w")).isEmpty());
         }
+    }
+
+    void unsortedBulkListKeepsTree_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::newRow("Insertion") << int(ZelCompletion::Insertion);
+        QTest::newRow("Sorted") << int(ZelCompletion::Sorted);
+        QTest::newRow("Weighted") << int(ZelCompletion::Weighted);
+    }
+
+    void unsortedBulkListKeepsTree()
+    {
+        // A long unsorted list gets its tree laid out afresh while it is
+        // inserted; the tree must be the one that adding the items one by
+        // one builds: the same items, child order and weights, and it must
+        // go on working.
+        QFETCH(int, order);
+        QRandomGenerator rng(1414);
+        QStringList list;
+        for (int i = 0; i < 30000; ++i) {
+            QString s;
+            const int length = 2 + int(rng.bounded(7));
+            for (int k = 0; k < length; ++k) {
+                s.append(QChar(char16_t(k == 0 && i % 50 == 0 ? 0x4E00 + rng.bounded(3000) : 'a' + rng.bounded(20))));
+            }
+            if (order == ZelCompletion::Weighted && i % 3 == 0) {
+                s += QStringLiteral(":%1").arg(rng.bounded(9));
+            }
+            list.append(s);
+        }
+        ZelCompletion bulk;
+        ZelCompletion single;
+        for (ZelCompletion *c : {&bulk, &single}) {
+            c->setOrder(ZelCompletion::CompOrder(order));
+            c->setCompletionMode(ZelCompletion::CompletionAuto);
+        }
+        bulk.insertItems(list);
+        for (const QString &item : std::as_const(list)) {
+            single.insertItems({item});
+        }
+        QCOMPARE(bulk.items(), single.items());
+        for (const char *p : {"a", "b", "ab", "st", "t", "aaa"}) {
+            QCOMPARE(bulk.makeCompletion(S(p)), single.makeCompletion(S(p)));
+            QCOMPARE(bulk.allMatches(S(p)), single.allMatches(S(p)));
+        }
+        for (int i = 0; i < 2000; ++i) {
+            const QString &item = list.at(i * 7);
+            const QString text = item.left(item.lastIndexOf(QLatin1Char(':')) > 0 ? item.lastIndexOf(QLatin1Char(':')) : item.size());
+            bulk.removeItem(text);
+            single.removeItem(text);
+        }
+        bulk.addItem(S("zz-new"));
+        single.addItem(S("zz-new"));
+        QCOMPARE(bulk.items(), single.items());
+        QCOMPARE(bulk.makeCompletion(S("a")), single.makeCompletion(S("a")));
+        // A second bulk list on top of the laid out tree.
+        std::reverse(list.begin(), list.end());
+        bulk.insertItems(list.mid(0, 8000));
+        for (const QString &item : list.mid(0, 8000)) {
+            single.insertItems({item});
+        }
+        QCOMPARE(bulk.items(), single.items());
     }
 
     void objectOutlivesStaticHandle()

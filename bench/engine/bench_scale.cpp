@@ -4,9 +4,10 @@
 // alternately, a few times, and reports medians (percentiles for the
 // keystrokes). A plain executable: it prints one Markdown table per case.
 //
-//   zelcompletion-bench-scale [--quick] [--million-only] [--rounds N]
+//   zelcompletion-bench-scale [--quick] [--rounds N] [--write-million FILE]
 //
-// --quick leaves out the 1M cases. Other arguments are ignored (scripts/bench
+// --quick leaves out the 1M cases; --write-million writes the 1M list, one
+// item a line, for the keystroke benchmark's --dict, and stops. Other arguments are ignored (scripts/bench
 // passes Google Benchmark options to every executable).
 #include <ZelCompletion>
 
@@ -557,10 +558,13 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     bool quick = false;
+    QString millionFile;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--quick")) {
             quick = true;
+        } else if (args.at(i) == QLatin1String("--write-million") && i + 1 < args.size()) {
+            millionFile = args.at(++i);
         } else if (args.at(i) == QLatin1String("--rounds") && i + 1 < args.size()) {
             g_rounds = std::max(1, args.at(++i).toInt());
         }
@@ -573,7 +577,7 @@ int main(int argc, char **argv)
     }
     std::vector<std::pair<QString, QStringList>> lists;
     lists.emplace_back(QStringLiteral("%1 (%2)").arg(words.size()).arg(source), words);
-    if (!quick) {
+    if (!quick || !millionFile.isEmpty()) {
         // The word list plus pseudo-words up to a million.
         QStringList million = words;
         QSet<QString> seen(words.cbegin(), words.cend());
@@ -586,6 +590,14 @@ int main(int argc, char **argv)
             }
         }
         lists.emplace_back(QStringLiteral("1,000,000 (the list and pseudo-words)"), million);
+    }
+    if (!millionFile.isEmpty()) {
+        QFile out(millionFile);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return 1;
+        }
+        out.write(lists.back().second.join(QLatin1Char('\n')).toUtf8());
+        return 0;
     }
     std::printf("## Engine at scale (%s, %d rounds)\n", quick ? "quick" : "full", g_rounds);
     wideAlphabets(quick ? std::vector<int>{100000} : std::vector<int>{100000, 1000000});

@@ -4,7 +4,7 @@
 // alternately, a few times, and reports medians (percentiles for the
 // keystrokes). A plain executable: it prints one Markdown table per case.
 //
-//   zelcompletion-bench-scale [--quick] [--rounds N] [--write-million FILE]
+//   zelcompletion-bench-scale [--quick] [--rounds N] [--memory-only] [--write-million FILE]
 //
 // --quick leaves out the 1M cases; --write-million writes the 1M list, one
 // item a line, for the keystroke benchmark's --dict, and stops. Other arguments are ignored (scripts/bench
@@ -558,11 +558,14 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     bool quick = false;
+    bool memoryOnly = false;
     QString millionFile;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--quick")) {
             quick = true;
+        } else if (args.at(i) == QLatin1String("--memory-only")) {
+            memoryOnly = true;
         } else if (args.at(i) == QLatin1String("--write-million") && i + 1 < args.size()) {
             millionFile = args.at(++i);
         } else if (args.at(i) == QLatin1String("--rounds") && i + 1 < args.size()) {
@@ -600,6 +603,10 @@ int main(int argc, char **argv)
         return 0;
     }
     std::printf("## Engine at scale (%s, %d rounds)\n", quick ? "quick" : "full", g_rounds);
+    if (memoryOnly) {
+        memoryAndClearing(lists);
+        return 0;
+    }
     wideAlphabets(quick ? std::vector<int>{100000} : std::vector<int>{100000, 1000000});
     memoryAndClearing(lists);
     interleaved(words);

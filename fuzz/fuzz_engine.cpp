@@ -9,6 +9,7 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -111,6 +112,7 @@ struct Model {
     ZelCompletion::SorterFunction sorter; // empty: the engine's default
     QString previousText; // null: none
     std::optional<QStringList> rotation; // the accumulator's list, if filled
+    bool rotationNeedsSort = false; // a new sorter came since it was sorted
     int rotationIndex = 0;
 
     // The object's sorter: the installed one, else the default, which
@@ -331,6 +333,7 @@ void Harness::checkMakeCompletion(const QString &text)
         return;
     }
     m.rotation.reset();
+    m.rotationNeedsSort = false;
     m.rotationIndex = 0;
     m.ignoreCaseEverSet = m.ignoreCase;
 
@@ -395,6 +398,41 @@ void Harness::checkMakeCompletion(const QString &text)
             }
             ZEL_FUZZ_CHECK(result == first, "CompletionAuto of %s = %s, first match in tree order %s",
                            zelFuzzShow(text).constData(), zelFuzzShow(result).constData(), zelFuzzShow(first).constData());
+        } else {
+            // The heaviest branch at every step, a branch weighing what the
+            // items below it weigh (modulo 2^32, also after removals); the
+            // end marker comes first, so it wins ties.
+            auto branches = [this](const QString &p) {
+                QMap<QChar, uint32_t> out;
+                for (auto it = m.weights.cbegin(); it != m.weights.cend(); ++it) {
+                    if (it.key().size() > p.size() && it.key().startsWith(p))
+                        out[it.key().at(p.size())] += it.value();
+                }
+                return out;
+            };
+            for (qsizetype k = text.size(); k <= result.size(); ++k) {
+                const QString p = result.left(k);
+                const QMap<QChar, uint32_t> b = branches(p);
+                const bool stored = m.weights.contains(p);
+                if (b.size() + (stored ? 1 : 0) < 2)
+                    continue; // no choice here
+                const uint32_t marker = stored ? m.weights.value(p) : 0;
+                if (k == result.size()) {
+                    for (auto it = b.cbegin(); it != b.cend(); ++it)
+                        ZEL_FUZZ_CHECK(it.value() <= marker, "CompletionAuto of %s stops at %s, branch %s weighs more",
+                                       zelFuzzShow(text).constData(), zelFuzzShow(result).constData(),
+                                       zelFuzzShow(p + it.key()).constData());
+                } else {
+                    const uint32_t chosen = b.value(result.at(k));
+                    ZEL_FUZZ_CHECK(!stored || chosen > marker, "CompletionAuto of %s = %s passes the heavier item %s",
+                                   zelFuzzShow(text).constData(), zelFuzzShow(result).constData(),
+                                   zelFuzzShow(p).constData());
+                    for (auto it = b.cbegin(); it != b.cend(); ++it)
+                        ZEL_FUZZ_CHECK(it.value() <= chosen, "CompletionAuto of %s = %s, branch %s weighs more",
+                                       zelFuzzShow(text).constData(), zelFuzzShow(result).constData(),
+                                       zelFuzzShow(p + it.key()).constData());
+                }
+            }
         }
         return;
     }
@@ -425,6 +463,7 @@ void Harness::checkRotation(bool next)
     if (!m.rotation || m.rotation->isEmpty()) {
         // A fresh search of the previous text.
         m.rotation = c.allMatches(m.previousText);
+        m.rotationNeedsSort = false;
         m.ignoreCaseEverSet = m.ignoreCase;
         if (m.rotation->isEmpty()) {
             m.rotationIndex = 0;
@@ -435,8 +474,9 @@ void Harness::checkRotation(bool next)
         }
         expected = m.rotation->value(m.rotationIndex);
     } else {
-        if (m.order == ZelCompletion::Sorted)
-            m.sort(*m.rotation); // the accumulator sorts its strings on every list()
+        if (m.order == ZelCompletion::Sorted && m.rotationNeedsSort)
+            m.sort(*m.rotation); // sorted once per filling, again after a new sorter
+        m.rotationNeedsSort = false;
         const int n = int(m.rotation->size());
         if (next) {
             m.rotationIndex = (m.rotationIndex + 1) % n;
@@ -594,6 +634,7 @@ void Harness::run(ZelFuzzReader &in)
             }
             c.setSorterFunction(f);
             m.sorter = f;
+            m.rotationNeedsSort = true;
             break;
         }
         case 11:

@@ -13,7 +13,8 @@
     taken over the keystrokes of all rounds.
 
     Usage: zelcompletion-bench-keystrokes [--words N] [--rounds N] [--dict FILE] [--markdown]
-                                          [--slowest N] [--by-rows] [--no-qcompleter]
+                                          [--slowest N] [--by-rows] [--no-qcompleter] [--orders]
+    --orders adds the dropdown modes over the same words in Sorted and Weighted order.
     Other arguments (such as Google Benchmark options from scripts/bench) are ignored.
 */
 
@@ -259,6 +260,11 @@ std::unique_ptr<Subject> lineEditSubject(ZelCompletion::CompletionMode mode, Zel
                         .arg(mode == ZelCompletion::CompletionDropdown           ? QStringLiteral("CompletionDropdown")
                                  : mode == ZelCompletion::CompletionDropdownAuto ? QStringLiteral("CompletionDropdownAuto")
                                                                                  : QStringLiteral("CompletionAuto"));
+    if (completion->order() == ZelCompletion::Sorted) {
+        subject->name += QStringLiteral(", Sorted order");
+    } else if (completion->order() == ZelCompletion::Weighted) {
+        subject->name += QStringLiteral(", Weighted order");
+    }
     subject->rows = [edit]() {
         ZelCompletionBox *box = edit->completionBox(false);
         return box && box->isVisible() ? box->count() : 0;
@@ -322,6 +328,7 @@ int main(int argc, char **argv)
     QString dict = QString::fromLatin1(defaultDict);
     bool markdown = false;
     bool withCompleter = true;
+    bool withOrders = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--words") && i + 1 < args.size()) {
@@ -334,6 +341,8 @@ int main(int argc, char **argv)
             markdown = true;
         } else if (args.at(i) == QLatin1String("--by-rows")) {
             showByRows = true;
+        } else if (args.at(i) == QLatin1String("--orders")) {
+            withOrders = true;
         } else if (args.at(i) == QLatin1String("--no-qcompleter")) {
             // For profiling the line edit alone; no ratios are printed then.
             withCompleter = false;
@@ -366,6 +375,18 @@ int main(int argc, char **argv)
     }
     for (auto mode : {ZelCompletion::CompletionDropdown, ZelCompletion::CompletionDropdownAuto, ZelCompletion::CompletionAuto}) {
         subjects.push_back(lineEditSubject(mode, &completion));
+    }
+    ZelCompletion sorted;
+    ZelCompletion weighted;
+    if (withOrders) {
+        for (ZelCompletion *c : {&sorted, &weighted}) {
+            c->setSoundsEnabled(false);
+            c->setOrder(c == &sorted ? ZelCompletion::Sorted : ZelCompletion::Weighted);
+            c->setItems(words);
+            for (auto mode : {ZelCompletion::CompletionDropdown, ZelCompletion::CompletionDropdownAuto}) {
+                subjects.push_back(lineEditSubject(mode, c));
+            }
+        }
     }
 
     // Each widget takes the whole script at a stretch, as a user would type

@@ -4,8 +4,10 @@
 #include "zelzoneallocator_p.h"
 
 #include <QCollator>
+#include <QPointer>
 
 #include <algorithm>
+#include <vector>
 
 // ---- match accumulator
 
@@ -32,6 +34,7 @@ void ZelCompletionMatchesWrapper::reset(ZelCompletion::CompOrder order)
     }
     m_strings.clear();
     m_dirty = false;
+    m_sorted = false;
     m_order = order;
 }
 
@@ -42,6 +45,17 @@ void ZelCompletionMatchesWrapper::clear()
     }
     m_strings.clear();
     m_dirty = false;
+    m_sorted = false;
+}
+
+void ZelCompletionMatchesWrapper::keepOnlyPrefixed(const QString &text)
+{
+    Q_ASSERT(!m_weighted && m_sorted);
+    m_strings.erase(std::remove_if(m_strings.begin(), m_strings.end(),
+                                   [&text](const QString &s) {
+                                       return !s.startsWith(text);
+                                   }),
+                    m_strings.end());
 }
 
 qsizetype ZelCompletionMatchesWrapper::count() const
@@ -63,8 +77,9 @@ QStringList ZelCompletionMatchesWrapper::list() const
         for (auto it = m_weighted->crbegin(); it != m_weighted->crend(); ++it) {
             m_strings.append(it->text());
         }
-    } else if (m_order == ZelCompletion::Sorted) {
+    } else if (m_order == ZelCompletion::Sorted && !m_sorted) {
         m_sorter(m_strings);
+        m_sorted = true;
     }
     return m_strings;
 }
@@ -91,29 +106,76 @@ ZelCompletionPrivate::ZelCompletionPrivate(ZelCompletion *parent)
     , q_ptr(parent)
     , treeNodeAllocator(ZelCompTreeNode::m_alloc)
     , treeRoot(new ZelCompTreeNode)
+    , treeZone(new ZelCompTreeZone)
     , order(ZelCompletion::Insertion)
     , beep(true)
     , ignoreCase(false)
     , shouldAutoSuggest(true)
     , matchesValid(false)
     , matchesIgnoreCase(false)
+    , usesDefaultSorter(true)
 {
 }
 
 ZelCompletionPrivate::~ZelCompletionPrivate()
 {
     // The nodes must go back to the allocator while this object still keeps
-    // it alive.
+    // it alive. All at once: the zone holds this tree only.
+    treeZone->releaseTree(treeRoot.get());
     treeRoot.reset();
+    treeZone.reset();
 }
 
 void ZelCompletionPrivate::defaultSorter(QStringList &list)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseSensitive);
-    std::stable_sort(list.begin(), list.end(), [&collator](const QString &a, const QString &b) {
+    const auto less = [&collator](const QString &a, const QString &b) {
         return collator.compare(a, b) < 0;
-    });
+    };
+    // A stable sort that takes the runs already in order as they come: the
+    // matches of a tree filled in Sorted order arrive in code unit order,
+    // which collation mostly keeps, so a sort costs about one comparison per
+    // match instead of a full merge sort. The result is the stable sort's.
+    if (list.size() < 2) {
+        return;
+    }
+    std::vector<qsizetype> runs;
+    runs.push_back(0);
+    for (qsizetype i = 1; i < list.size(); ++i) {
+        if (less(list.at(i), list.at(i - 1))) {
+            runs.push_back(i);
+        }
+    }
+    if (runs.size() > size_t(list.size() / 8)) {
+        std::stable_sort(list.begin(), list.end(), less);
+        return;
+    }
+    runs.push_back(list.size());
+    while (runs.size() > 2) {
+        std::vector<qsizetype> merged;
+        merged.reserve(runs.size() / 2 + 2);
+        size_t k = 0;
+        for (; k + 2 < runs.size(); k += 2) {
+            std::inplace_merge(list.begin() + runs[k], list.begin() + runs[k + 1], list.begin() + runs[k + 2], less);
+            merged.push_back(runs[k]);
+        }
+        for (; k < runs.size(); ++k) {
+            merged.push_back(runs[k]);
+        }
+        runs.swap(merged);
+    }
+}
+
+void ZelCompletionPrivate::compactTree()
+{
+    auto zone = std::make_unique<ZelCompTreeZone>();
+    auto root = std::make_unique<ZelCompTreeNode>();
+    ZelCompTreeNode::copySubtree(treeRoot.get(), root.get(), zone.get());
+    treeZone->releaseTree(treeRoot.get());
+    treeRoot = std::move(root);
+    treeZone = std::move(zone);
+    insertPath.clear();
 }
 
 void ZelCompletionPrivate::resetMatches()
@@ -268,11 +330,16 @@ bool ZelCompletion::shouldAutoSuggest() const
 void ZelCompletion::setSorterFunction(SorterFunction sortFunc)
 {
     Q_D(ZelCompletion);
+    d->usesDefaultSorter = !sortFunc;
     if (sortFunc) {
         d->sorterFunction = std::move(sortFunc);
     } else {
         d->sorterFunction = ZelCompletionPrivate::defaultSorter;
     }
+    // A running rotation reads its list through the new sorter; a fresh
+    // list comes from a fresh search.
+    d->matches.invalidateSort();
+    d->matchesValid = false;
 }
 
 bool ZelCompletion::isEmpty() const
@@ -378,7 +445,13 @@ QString ZelCompletion::makeCompletion(const QString &string)
         return QString();
     }
 
-    d->matches.clear();
+    const bool dropdown = d->completionMode == CompletionDropdown || d->completionMode == CompletionDropdownAuto;
+    // Typing on in Sorted order: the held sorted matches, filtered, are the
+    // new ones, without another search or sort.
+    const bool narrow = dropdown && d->canNarrowTo(string);
+    if (!narrow) {
+        d->matches.clear();
+    }
     d->matchesValid = false;
     d->hasMultipleMatches = false;
     d->rotationIndex = 0;
@@ -394,7 +467,15 @@ QString ZelCompletion::makeCompletion(const QString &string)
     }
 
     QString completion;
-    if (d->completionMode == CompletionDropdown || d->completionMode == CompletionDropdownAuto) {
+    if (narrow) {
+        d->matches.keepOnlyPrefixed(string);
+        d->matchesValid = true;
+        d->matchesText = string;
+        d->hasMultipleMatches = d->matches.count() > 1;
+        if (!d->matches.isEmpty()) {
+            completion = d->matches.first();
+        }
+    } else if (dropdown) {
         d->searchIntoMatches(string);
         if (!d->matches.isEmpty()) {
             completion = d->matches.first();
@@ -404,7 +485,13 @@ QString ZelCompletion::makeCompletion(const QString &string)
     }
 
     if (d->hasMultipleMatches) {
+        // The receiver may delete this object; then there is nobody left to
+        // complete for.
+        const QPointer<ZelCompletion> guard(this);
         Q_EMIT multipleMatches();
+        if (!guard) {
+            return QString();
+        }
     }
 
     d->previousText = string;
@@ -418,35 +505,39 @@ QString ZelCompletion::makeCompletion(const QString &string)
     return completion;
 }
 
+QString ZelCompletionPrivate::rotate(int step)
+{
+    QString completion;
+    lastMatch = currentMatch;
+
+    if (matches.isEmpty()) {
+        // A fresh search starts at the end the step points to.
+        searchIntoMatches(previousText);
+        if (!matches.isEmpty()) {
+            completion = step > 0 ? matches.first() : matches.last();
+        }
+        currentMatch = completion;
+        rotationIndex = (step > 0 || matches.isEmpty()) ? 0 : int(matches.count() - 1);
+    } else {
+        const QStringList list = matches.list();
+        if (rotationIndex >= list.size()) {
+            rotationIndex = 0; // only after a sorter dropped strings
+        }
+        if (!list.isEmpty()) {
+            const int size = int(list.size());
+            lastMatch = list.at(rotationIndex);
+            rotationIndex = ((rotationIndex + step) % size + size) % size;
+            completion = list.at(rotationIndex);
+        }
+        currentMatch = completion;
+    }
+    return completion;
+}
+
 QString ZelCompletion::previousMatch()
 {
     Q_D(ZelCompletion);
-    QString completion;
-    d->lastMatch = d->currentMatch;
-
-    if (d->matches.isEmpty()) {
-        d->searchIntoMatches(d->previousText);
-        if (!d->matches.isEmpty()) {
-            completion = d->matches.last();
-        }
-        d->currentMatch = completion;
-        d->rotationIndex = d->matches.isEmpty() ? 0 : int(d->matches.count() - 1);
-    } else {
-        const QStringList list = d->matches.list();
-        if (d->rotationIndex >= list.size()) {
-            d->rotationIndex = 0; // only after a sorter dropped strings
-        }
-        if (!list.isEmpty()) {
-            d->lastMatch = list.at(d->rotationIndex);
-            if (d->rotationIndex == 0) {
-                d->rotationIndex = int(list.size());
-            }
-            --d->rotationIndex;
-            completion = list.at(d->rotationIndex);
-        }
-        d->currentMatch = completion;
-    }
-
+    QString completion = d->rotate(-1);
     postProcessMatch(&completion);
     Q_EMIT match(completion);
     return completion;
@@ -455,32 +546,7 @@ QString ZelCompletion::previousMatch()
 QString ZelCompletion::nextMatch()
 {
     Q_D(ZelCompletion);
-    QString completion;
-    d->lastMatch = d->currentMatch;
-
-    if (d->matches.isEmpty()) {
-        d->searchIntoMatches(d->previousText);
-        if (!d->matches.isEmpty()) {
-            completion = d->matches.first();
-        }
-        d->currentMatch = completion;
-        d->rotationIndex = 0;
-    } else {
-        const QStringList list = d->matches.list();
-        if (d->rotationIndex >= list.size()) {
-            d->rotationIndex = 0; // only after a sorter dropped strings
-        }
-        if (!list.isEmpty()) {
-            d->lastMatch = list.at(d->rotationIndex);
-            ++d->rotationIndex;
-            if (d->rotationIndex == list.size()) {
-                d->rotationIndex = 0;
-            }
-            completion = list.at(d->rotationIndex);
-        }
-        d->currentMatch = completion;
-    }
-
+    QString completion = d->rotate(1);
     postProcessMatch(&completion);
     Q_EMIT match(completion);
     return completion;
@@ -489,13 +555,38 @@ QString ZelCompletion::nextMatch()
 void ZelCompletion::insertItems(const QStringList &items)
 {
     Q_D(ZelCompletion);
+    // A long list that comes unsorted scatters every node's children over
+    // the memory: lay the tree out afresh whenever it has doubled since the
+    // last time, so that the walks of the rest of the list, and the queries
+    // after, find them together.
+    constexpr qsizetype minimumItems = 4096;
+    constexpr unsigned int minimumBlocks = 64;
+    qsizetype unsorted = 0;
+    unsigned int compactedAt = std::max(minimumBlocks, d->treeZone->blockCount());
+    const QString *previous = nullptr;
+    auto keepLocality = [&](const QString &item, qsizetype done) {
+        if (previous && item < *previous) {
+            ++unsorted;
+        }
+        previous = &item;
+        if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() >= 2 * compactedAt) {
+            d->compactTree();
+            compactedAt = d->treeZone->blockCount();
+        }
+    };
+    qsizetype done = 0;
     if (d->order != Weighted) {
         for (const QString &item : items) {
             addItem(item, 0);
+            keepLocality(item, ++done);
+        }
+        if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() > compactedAt) {
+            d->compactTree();
         }
         return;
     }
     for (const QString &item : items) {
+        keepLocality(item, ++done);
         // "text:weight"; a colon at the very start belongs to the text.
         const qsizetype index = item.lastIndexOf(QLatin1Char(':'));
         if (index <= 0) {
@@ -508,6 +599,9 @@ void ZelCompletion::insertItems(const QStringList &items)
             weight = 0;
         }
         addItem(item.left(index), weight);
+    }
+    if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() > compactedAt) {
+        d->compactTree();
     }
 }
 
@@ -532,7 +626,7 @@ void ZelCompletion::addItem(const QString &item, unsigned int weight)
     }
     d->matchesValid = false;
     const quint32 increment = (d->order == Weighted && weight > 1) ? weight : 1;
-    d->treeRoot->addString(item, d->order == Sorted, increment, &d->insertPath);
+    d->treeRoot->addString(item, d->order == Sorted, increment, &d->insertPath, d->treeZone.get());
 }
 
 void ZelCompletion::removeItem(const QString &item)
@@ -548,8 +642,9 @@ void ZelCompletion::clear()
     Q_D(ZelCompletion);
     d->resetMatches();
     d->insertPath.clear();
-    std::unique_ptr<ZelCompTreeNode> oldRoot(new ZelCompTreeNode);
-    d->treeRoot.swap(oldRoot);
+    // Every node at once, and the memory back to the system after a big
+    // list.
+    d->treeZone->releaseTree(d->treeRoot.get());
 }
 
 void ZelCompletion::postProcessMatch(QString *match) const

@@ -41,6 +41,7 @@ public:
             m_strings.append(text);
         }
         m_dirty = true;
+        m_sorted = false;
     }
     /** Adds one match. */
     void append(int weight, QString &&text)
@@ -51,7 +52,23 @@ public:
             m_strings.append(std::move(text));
         }
         m_dirty = true;
+        m_sorted = false;
     }
+    /** Lets the next list() in Sorted order run the sorter again (a new sorter). */
+    void invalidateSort()
+    {
+        m_sorted = false;
+    }
+    /** True when the Sorted order list is sorted and needs no sorter run. */
+    bool isSorted() const
+    {
+        return m_sorted;
+    }
+    /**
+     * Keeps only the matches that begin with @p text, in their order. Only
+     * asked in Sorted order, on a sorted list.
+     */
+    void keepOnlyPrefixed(const QString &text);
     /** The number of matches held. */
     qsizetype count() const;
     /** True when no match is held. */
@@ -80,6 +97,10 @@ private:
     mutable QStringList m_strings;
     std::unique_ptr<ZelWeightedList> m_weighted;
     mutable bool m_dirty = false;
+    // Sorted order: the strings went through the sorter since they last
+    // changed, so that reading the list again (rotation, allMatches() right
+    // after a completion) costs no second sort.
+    mutable bool m_sorted = false;
     ZelCompletion::CompOrder m_order;
     const ZelCompletion::SorterFunction &m_sorter;
 };
@@ -94,17 +115,42 @@ public:
     QString completePrefix(const QString &text);
     /** Drops the latest search: accumulator, rotation and previous text. */
     void resetMatches();
+    /**
+     * One rotation step through the latest matches, @p step places on (+1
+     * next, -1 previous, wrapping around), searching the previous text
+     * afresh when the accumulator is empty. Returns the new current match.
+     */
+    QString rotate(int step);
+    /**
+     * Lays the tree out again in depth-first order, in a fresh zone: after
+     * a big list came unsorted, each node's children lie scattered over the
+     * memory and every walk misses the cache on every step.
+     */
+    void compactTree();
     /** Searches @p text into the (empty) accumulator and remembers what it holds. */
     void searchIntoMatches(const QString &text);
     /**
      * True when the accumulator holds exactly what a fresh search for @p text
-     * would give now, so allMatches() can hand out its list. Sorted order is
-     * left out: its list runs through the sorter on every read.
+     * would give now, so allMatches() can hand out its list (in Sorted order
+     * sorted once, by the current sorter).
      */
     bool matchesHold(const QString &text) const
     {
-        return matchesValid && order != ZelCompletion::Sorted && matches.order() == order
-            && matchesIgnoreCase == ignoreCase && matchesText == text;
+        return matchesValid && matches.order() == order && matchesIgnoreCase == ignoreCase && matchesText == text;
+    }
+    /**
+     * True when the matches of @p text are exactly those of the held search
+     * that begin with @p text, in the held order: the user typed on. Only
+     * for the default sorter, a stable sort by one collation, under which a
+     * sorted list filtered equals the filtered list sorted; and only for the
+     * exact-case search, whose results for a longer text keep the relative
+     * order they had for the shorter one.
+     */
+    bool canNarrowTo(const QString &text) const
+    {
+        return matchesValid && order == ZelCompletion::Sorted && matches.order() == order && usesDefaultSorter
+            && !ignoreCase && !matchesIgnoreCase && matches.isSorted() && !matchesText.isEmpty()
+            && text.size() > matchesText.size() && text.startsWith(matchesText);
     }
 
     static void defaultSorter(QStringList &list);
@@ -119,6 +165,8 @@ public:
     QString lastMatch;
     QString currentMatch;
     std::unique_ptr<ZelCompTreeNode> treeRoot;
+    // The blocks of treeRoot's nodes, which no other object shares.
+    std::unique_ptr<ZelCompTreeZone> treeZone;
     int rotationIndex = 0;
     ZelCompletion::CompOrder order : 3;
     bool hasMultipleMatches = false;
@@ -129,6 +177,7 @@ public:
     // the items change (addItem() with a weight keeps the accumulator).
     bool matchesValid : 1;
     bool matchesIgnoreCase : 1;
+    bool usesDefaultSorter : 1;
     QString matchesText;
     // Speeds up filling from sorted lists; cleared whenever nodes go away.
     ZelCompTreePath insertPath;

@@ -2,6 +2,7 @@
 #define ZELCOMPTREENODE_P_H
 
 #include "zelcompletion_export.h"
+#include "zelzoneallocator_p.h"
 
 #include <QChar>
 #include <QSharedPointer>
@@ -13,8 +14,43 @@
 #include <utility>
 #include <vector>
 
-class ZelZoneAllocator;
 class ZelCompTreeNode;
+struct ZelCompTreeChildIndex;
+
+/**
+ * Where the nodes of one tree live: a zone of the shared allocator of their
+ * own, and the lookup indexes of its wide nodes. Clearing or destroying the
+ * tree then gives everything back at once instead of node by node, and no
+ * node of another tree keeps this tree's blocks alive.
+ */
+class ZELCOMPLETION_AUTOTEST_EXPORT ZelCompTreeZone
+{
+public:
+    /** A zone of the node allocator. */
+    ZelCompTreeZone();
+    /** Gives back whatever is left in the zone. */
+    ~ZelCompTreeZone();
+
+    ZelCompTreeZone(const ZelCompTreeZone &) = delete;
+    ZelCompTreeZone &operator=(const ZelCompTreeZone &) = delete;
+
+    /**
+     * Removes every node below @p root at once, without visiting them. Every
+     * node below @p root must have been added with this zone, and this zone
+     * must hold no other tree; @p root itself stays.
+     */
+    void releaseTree(ZelCompTreeNode *root);
+
+    /** Allocator blocks the zone holds, about one per 500 nodes. */
+    unsigned int blockCount() const;
+
+private:
+    friend class ZelCompTreeNode;
+    ZelZoneAllocator *const m_allocator;
+    ZelZoneAllocator::Zone *const m_zone;
+    // The lookup indexes built in this zone, linked through themselves.
+    ZelCompTreeChildIndex *m_indexes = nullptr;
+};
 
 /**
  * The nodes along the latest inserted text, so that the next insertion can
@@ -43,6 +79,15 @@ struct ZelCompTreePath {
  *
  * Nodes own their children. All node memory comes from the shared zone
  * allocator m_alloc.
+ *
+ * A node takes 16 bytes: the links to the next sibling and to the first
+ * child are 32-bit handles into the allocator's blocks (block number and
+ * offset) rather than pointers, and there is no last-child link (the lists
+ * of narrow nodes are short). A node with many children (wide alphabets: a
+ * root over thousands of CJK characters) keeps a lookup index beside its
+ * children list, which also holds the list's ends and length, so that
+ * finding, inserting and unlinking a child stay cheap however wide it is.
+ * The list stays the one order every walk follows.
  */
 class ZELCOMPLETION_AUTOTEST_EXPORT ZelCompTreeNode
 {
@@ -60,8 +105,12 @@ public:
 
     /** Node memory comes from the zone allocator. */
     static void *operator new(size_t size);
+    /** Node memory from the blocks of one tree's zone. */
+    static void *operator new(size_t size, ZelCompTreeZone *zone);
     /** Gives node memory back to the zone allocator. */
     static void operator delete(void *ptr);
+    /** Only used when a constructor throws; nodes' never do. */
+    static void operator delete(void *ptr, ZelCompTreeZone *zone);
 
     /** The character on the edge into this node. */
     QChar character() const
@@ -81,27 +130,27 @@ public:
     /** The number of children. */
     int childCount() const
     {
-        return m_childCount;
+        return m_wide ? wideCount() : m_count;
     }
     /** The first child, or null. */
     const ZelCompTreeNode *firstChild() const
     {
-        return m_firstChild;
+        return at(m_wide ? wideFirst() : m_first);
     }
     /** The last child, or null. */
-    const ZelCompTreeNode *lastChild() const
-    {
-        return m_lastChild;
-    }
+    const ZelCompTreeNode *lastChild() const;
     /** The next node in the parent's children list, or null. */
     const ZelCompTreeNode *nextSibling() const
     {
-        return m_next;
+        return at(m_next);
     }
     /** The child with character @p ch, or null. */
     const ZelCompTreeNode *findChild(QChar ch) const
     {
-        for (const ZelCompTreeNode *c = m_firstChild; c; c = c->m_next) {
+        if (m_wide) {
+            return findWide(ch);
+        }
+        for (const ZelCompTreeNode *c = at(m_first); c; c = at(c->m_next)) {
             if (c->m_char == ch) {
                 return c;
             }
@@ -116,32 +165,82 @@ public:
      * node on its path by @p increment. New children go into code unit order
      * when @p sorted is set, else at the end. Empty texts and texts that
      * contain U+0000 are refused. @p path, when given, speeds up a run of
-     * insertions that share prefixes; the result is the same.
+     * insertions that share prefixes; the result is the same. New nodes come
+     * from @p zone when given (then every node of the tree must).
      */
-    void addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path = nullptr);
+    void addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path = nullptr,
+                   ZelCompTreeZone *zone = nullptr);
 
     /**
      * Removes @p text from below this node (the root), with every node that
-     * is left without children. Texts that contain U+0000 are refused.
+     * is left without children, and takes the item's weight off every node
+     * on its path. Texts that contain U+0000 are refused.
      */
     void removeString(const QString &text);
+
+    /**
+     * Copies every node below @p from, in depth-first order, into @p to (an
+     * empty root) from @p zone: the same tree, but each node's subtree in
+     * one stretch of memory, as a tree filled from a sorted list is.
+     */
+    static void copySubtree(const ZelCompTreeNode *from, ZelCompTreeNode *to, ZelCompTreeZone *zone);
+
+    /** Children from which a node keeps its lookup index. */
+#ifdef ZEL_COMPTREE_WIDE_CHILDREN
+    static constexpr int wideChildCount = ZEL_COMPTREE_WIDE_CHILDREN;
+#else
+    static constexpr int wideChildCount = 32;
+#endif
 
     /** The process-wide node allocator; every completion object holds a copy. */
     static ZELCOMPLETION_EXPORT QSharedPointer<ZelZoneAllocator> m_alloc;
 
 private:
+    using Handle = quint32;
+    // The allocator m_alloc was made with, also after the static handle went
+    // at process exit; handles are decoded through its block table.
+    static ZELCOMPLETION_EXPORT ZelZoneAllocator *const s_nodeAllocator;
+
+    static const ZelCompTreeNode *at(Handle h)
+    {
+        return h ? reinterpret_cast<const ZelCompTreeNode *>(s_nodeAllocator->pieceAt(h)) : nullptr;
+    }
+    static ZelCompTreeNode *atMutable(Handle h)
+    {
+        return const_cast<ZelCompTreeNode *>(at(h));
+    }
+    /** A new node for @p ch, and its handle in @p handle. */
+    static ZelCompTreeNode *create(QChar ch, ZelCompTreeZone *zone, Handle *handle);
+
     ZelCompTreeNode *findChildMutable(QChar ch)
     {
         return const_cast<ZelCompTreeNode *>(findChild(ch));
     }
-    void unlinkChild(ZelCompTreeNode *child);
+    /** The handle of the child with character @p ch, or 0. */
+    Handle findHandle(QChar ch) const;
+    const ZelCompTreeNode *findWide(QChar ch) const;
+    Handle wideFirst() const;
+    int wideCount() const;
+    Handle lastHandle() const;
+    /** Links a new child (@p handle) in after @p prev, or at the front when it is 0. */
+    void linkAfter(Handle prev, Handle child);
+    /** Links a new child in: in code unit order when @p sorted, else at the end. */
+    void linkChild(Handle child, bool sorted, ZelCompTreeZone *zone);
+    /** Unlinks the child with character @p ch. */
+    void unlinkChild(QChar ch);
+    void buildIndex(ZelCompTreeZone *zone);
+    void dropIndex();
+    friend class ZelCompTreeZone;
 
-    ZelCompTreeNode *m_next = nullptr;
-    ZelCompTreeNode *m_firstChild = nullptr;
-    ZelCompTreeNode *m_lastChild = nullptr;
+    Handle m_next = 0;
+    // The first child, or the number of the lookup index while m_wide.
+    Handle m_first = 0;
     quint32 m_weight = 0;
-    qint32 m_childCount = 0;
     QChar m_char;
+    // The number of children while not m_wide (then fewer than
+    // wideChildCount); the index counts them otherwise.
+    quint8 m_count = 0;
+    bool m_wide = false;
 };
 
 namespace ZelCompTree

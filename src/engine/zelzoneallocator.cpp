@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace
 {
 constexpr size_t s_granularity = 8;
@@ -18,15 +22,53 @@ struct MemBlock {
     char *begin = nullptr;
     MemBlock *older = nullptr;
     MemBlock *newer = nullptr;
+    ZelZoneAllocator::Zone *zone = nullptr; // null: the default zone
+    quint32 number = 0; // in the handle table
 };
+
+// Releases of at least this many blocks hand free memory back to the system.
+constexpr unsigned int s_trimBlocks = 128;
 }
+
+struct ZelZoneAllocator::Zone {
+    MemBlock *current = nullptr;
+    size_t offset = 0;
+    unsigned int blocks = 0;
+};
 
 class ZelZoneAllocatorPrivate
 {
 public:
     using BlockList = std::vector<MemBlock *>;
 
+    ZelZoneAllocator *q = nullptr;
+    // Block memory by number (0 is no block), and the numbers free again.
+    std::vector<char *> table{nullptr};
+    std::vector<quint32> freeNumbers;
+
+    void numberBlock(MemBlock *b)
+    {
+        if (!freeNumbers.empty()) {
+            b->number = freeNumbers.back();
+            freeNumbers.pop_back();
+            table[b->number] = b->begin;
+        } else {
+            b->number = quint32(table.size());
+            table.push_back(b->begin);
+        }
+        q->m_table = table.data();
+    }
+
+    void unnumberBlock(MemBlock *b)
+    {
+        table[b->number] = nullptr;
+        freeNumbers.push_back(b->number);
+    }
+
+    // The default zone's current block and offset.
     MemBlock *currentBlock = nullptr;
+    // The newest block of any zone: the head of the chain.
+    MemBlock *newest = nullptr;
     size_t blockSize = 1;
     size_t blockOffset = 0;
     unsigned int log2 = 0;
@@ -43,11 +85,11 @@ public:
     void insertBlock(MemBlock *b)
     {
         b->newer = nullptr;
-        b->older = currentBlock;
-        if (currentBlock) {
-            currentBlock->newer = b;
+        b->older = newest;
+        if (newest) {
+            newest->newer = b;
         }
-        currentBlock = b;
+        newest = b;
         ++blockCount;
         if (blockIndex) {
             if (indexSize < blockCount / 4 && indexSize < s_maxIndexSize) {
@@ -116,7 +158,7 @@ public:
         indexSize = size;
         blockIndex = new BlockList *[indexSize]();
         indexDirty = false;
-        for (MemBlock *b = currentBlock; b; b = b->older) {
+        for (MemBlock *b = newest; b; b = b->older) {
             addToIndex(b);
         }
     }
@@ -132,9 +174,20 @@ public:
         if (b->newer) {
             b->newer->older = b->older;
         }
-        if (currentBlock == b) {
-            currentBlock = b->older;
+        if (newest == b) {
+            newest = b->older;
         }
+        if (b->zone) {
+            if (b->zone->current == b) {
+                b->zone->current = nullptr;
+                b->zone->offset = blockSize + 1;
+            }
+            --b->zone->blocks;
+        } else if (currentBlock == b) {
+            currentBlock = nullptr;
+            blockOffset = blockSize + 1;
+        }
+        unnumberBlock(b);
         std::free(b->begin);
         delete b;
         --blockCount;
@@ -144,10 +197,14 @@ public:
 ZelZoneAllocator::ZelZoneAllocator(size_t blockSize)
     : d(new ZelZoneAllocatorPrivate)
 {
+    d->q = this;
     while (d->blockSize < blockSize && d->log2 < sizeof(size_t) * 8 - 1) {
         d->blockSize <<= 1;
         ++d->log2;
     }
+    m_handleShift = d->log2 > 3 ? d->log2 - 3 : 0;
+    m_handleMask = m_handleShift < 32 ? (quint32(1) << m_handleShift) - 1 : ~quint32(0);
+    m_table = d->table.data();
     // Past the end, so that the first allocation always starts a block.
     d->blockOffset = d->blockSize + 1;
 }
@@ -155,7 +212,7 @@ ZelZoneAllocator::ZelZoneAllocator(size_t blockSize)
 ZelZoneAllocator::~ZelZoneAllocator()
 {
     d->deleteIndex();
-    MemBlock *b = d->currentBlock;
+    MemBlock *b = d->newest;
     while (b) {
         MemBlock *older = b->older;
         std::free(b->begin);
@@ -166,6 +223,12 @@ ZelZoneAllocator::~ZelZoneAllocator()
 
 void *ZelZoneAllocator::allocate(size_t size)
 {
+    return allocate(size, nullptr);
+}
+
+void *ZelZoneAllocator::allocate(size_t size, Zone *zone)
+{
+    m_lastHandle = 0;
     // Round up to the granularity; sizes near SIZE_MAX are refused below
     // instead of wrapping to a small number.
     if (size > d->blockSize) {
@@ -173,25 +236,83 @@ void *ZelZoneAllocator::allocate(size_t size)
         return nullptr;
     }
     size = (size + s_granularity - 1) & ~(s_granularity - 1);
-    if (size + d->blockOffset > d->blockSize) {
+    MemBlock *&current = zone ? zone->current : d->currentBlock;
+    size_t &offset = zone ? zone->offset : d->blockOffset;
+    if (!current || size + offset > d->blockSize) {
         if (size > d->blockSize) {
             qCDebug(ZEL_COMPLETION_LOG, "ZelZoneAllocator: allocating more than %zu bytes", d->blockSize);
             return nullptr;
         }
         auto *b = new MemBlock;
         b->size = d->blockSize;
+        b->zone = zone;
         b->begin = static_cast<char *>(std::malloc(d->blockSize));
         if (!b->begin) {
             delete b;
             return nullptr;
         }
         d->insertBlock(b);
-        d->blockOffset = 0;
+        d->numberBlock(b);
+        if (zone) {
+            ++zone->blocks;
+        }
+        current = b;
+        offset = 0;
     }
-    void *result = d->currentBlock->begin + d->blockOffset;
-    ++d->currentBlock->refCount;
-    d->blockOffset += size;
+    void *result = current->begin + offset;
+    ++current->refCount;
+    // Handles hold the block number above the offset in granules; blocks
+    // past what fits get none.
+    const quint64 number = current->number;
+    m_lastHandle = (m_handleShift < 32 && (number >> (32 - m_handleShift)) == 0)
+        ? quint32((number << m_handleShift) | (offset >> 3))
+        : 0;
+    offset += size;
     return result;
+}
+
+ZelZoneAllocator::Zone *ZelZoneAllocator::createZone()
+{
+    auto *zone = new Zone;
+    zone->offset = d->blockSize + 1;
+    return zone;
+}
+
+void ZelZoneAllocator::releaseZone(Zone *zone)
+{
+    if (!zone) {
+        return;
+    }
+    const unsigned int released = zone->blocks;
+    for (MemBlock *b = d->newest; b && zone->blocks;) {
+        MemBlock *older = b->older;
+        if (b->zone == zone) {
+            d->deleteBlock(b);
+        }
+        b = older;
+    }
+    zone->current = nullptr;
+    zone->offset = d->blockSize + 1;
+#ifdef __GLIBC__
+    // Blocks freed one by one stay with the C library's heap; after a big
+    // list is cleared the process should shrink back.
+    if (released >= s_trimBlocks) {
+        malloc_trim(0);
+    }
+#else
+    Q_UNUSED(released)
+#endif
+}
+
+unsigned int ZelZoneAllocator::zoneBlockCount(const Zone *zone) const
+{
+    return zone ? zone->blocks : 0;
+}
+
+void ZelZoneAllocator::destroyZone(Zone *zone)
+{
+    releaseZone(zone);
+    delete zone;
 }
 
 void ZelZoneAllocator::deallocate(void *ptr)
@@ -219,7 +340,9 @@ void ZelZoneAllocator::deallocate(void *ptr)
         return; // freed twice: keep the count from wrapping
     }
     if (--found->refCount == 0) {
-        if (found == d->currentBlock) {
+        if (found->zone && found == found->zone->current) {
+            found->zone->offset = 0;
+        } else if (!found->zone && found == d->currentBlock) {
             d->blockOffset = 0;
         } else {
             d->deleteBlock(found);

@@ -3,6 +3,8 @@
 
 #include "zelcompletion_export.h"
 
+#include <QtGlobal>
+
 #include <cstddef>
 #include <memory>
 
@@ -26,10 +28,48 @@ public:
     ZelZoneAllocator(const ZelZoneAllocator &) = delete;
     ZelZoneAllocator &operator=(const ZelZoneAllocator &) = delete;
 
+    /**
+     * A set of blocks of their own: pieces allocated in a zone never share a
+     * block with pieces of another zone (or of the default one), so that
+     * one long-lived piece pins no other zone's memory, and releaseZone()
+     * gives all of them back at once.
+     */
+    struct Zone;
+
     /** @p size bytes, or null when the rounded size exceeds the block size. */
     void *allocate(size_t size);
+    /** As allocate(), from the blocks of @p zone (null: the default ones). */
+    void *allocate(size_t size, Zone *zone);
     /** Gives back memory from allocate(); addresses of no block are ignored. */
     void deallocate(void *ptr);
+
+    /** A new, empty zone. */
+    Zone *createZone();
+    /**
+     * Frees every block of @p zone at once, whether or not its pieces were
+     * given back; the zone stays usable. Large releases also hand the freed
+     * memory back to the system.
+     */
+    void releaseZone(Zone *zone);
+    /** Releases @p zone and deletes it. */
+    void destroyZone(Zone *zone);
+    /** The number of blocks @p zone holds. */
+    unsigned int zoneBlockCount(const Zone *zone) const;
+
+    /**
+     * A 32-bit name of the piece the latest allocate() handed out (its
+     * block's number and its offset in the block), 0 when there was none
+     * or the numbers ran out. Valid as long as the piece is.
+     */
+    quint32 lastHandle() const
+    {
+        return m_lastHandle;
+    }
+    /** The piece of handle @p handle (not 0). */
+    char *pieceAt(quint32 handle) const
+    {
+        return m_table[handle >> m_handleShift] + (size_t(handle & m_handleMask) << 3);
+    }
 
     // The benchmarks read these two from builds without test exports.
     /** The block size in bytes (a power of two). */
@@ -38,7 +78,13 @@ public:
     ZELCOMPLETION_EXPORT unsigned int blockCount() const;
 
 private:
+    friend class ZelZoneAllocatorPrivate;
     std::unique_ptr<ZelZoneAllocatorPrivate> const d;
+    // Block memory by block number, for pieceAt().
+    char **m_table = nullptr;
+    quint32 m_handleShift = 0;
+    quint32 m_handleMask = 0;
+    quint32 m_lastHandle = 0;
 };
 
 #endif // ZELZONEALLOCATOR_P_H

@@ -211,6 +211,13 @@ void ZelCompletionBase::setKeyBindingMap(KeyBindingMap keyBindingMap)
 void ZelCompletionBase::setDelegate(ZelCompletionBase *delegate)
 {
     Q_D(ZelCompletionBase);
+    // A chain that led back here would make every forwarded call loop.
+    for (const ZelCompletionBase *e = delegate; e; e = e->d_func()->delegate) {
+        if (e == this) {
+            qWarning("ZelCompletionBase::setDelegate: refusing a delegate whose chain leads back to this object");
+            return;
+        }
+    }
     d->delegate = delegate;
     if (!delegate) {
         return;

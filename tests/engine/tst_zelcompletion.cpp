@@ -2,6 +2,10 @@
 
 #include <QLocale>
 #include <QMetaEnum>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QCollator>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,6 +17,30 @@ QString S(const char *s)
 {
     return QString::fromUtf8(s);
 }
+
+// Deletes the completion object when its slot runs, connected by signature
+// to whichever signal a test names.
+class Deleter : public QObject
+{
+    Q_OBJECT
+public:
+    Deleter(ZelCompletion *target, int *calls, QObject *parent)
+        : QObject(parent)
+        , m_target(target)
+        , m_calls(calls)
+    {
+    }
+public Q_SLOTS:
+    void run()
+    {
+        ++*m_calls;
+        delete m_target;
+    }
+
+private:
+    ZelCompletion *m_target;
+    int *m_calls;
+};
 
 // Marks every result, so that tests can see which paths pass through which
 // hook.
@@ -213,6 +241,71 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{S("multiple"), S("abc")}));
     }
 
+    void receiverDeletesObject_data()
+    {
+        QTest::addColumn<QByteArray>("signal");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("call");
+        const QByteArray multiple = QMetaMethod::fromSignal(&ZelCompletion::multipleMatches).methodSignature();
+        const QByteArray one = QMetaMethod::fromSignal(&ZelCompletion::match).methodSignature();
+        const QByteArray all = QMetaMethod::fromSignal(&ZelCompletion::matches).methodSignature();
+        QTest::newRow("multipleMatches, Auto") << multiple << int(ZelCompletion::CompletionAuto) << S("make");
+        QTest::newRow("multipleMatches, ShortAuto") << multiple << int(ZelCompletion::CompletionShortAuto) << S("make");
+        QTest::newRow("multipleMatches, Dropdown") << multiple << int(ZelCompletion::CompletionDropdown) << S("make");
+        QTest::newRow("match, Auto") << one << int(ZelCompletion::CompletionAuto) << S("make");
+        QTest::newRow("match, Dropdown") << one << int(ZelCompletion::CompletionDropdown) << S("make");
+        QTest::newRow("match, nextMatch") << one << int(ZelCompletion::CompletionAuto) << S("next");
+        QTest::newRow("match, previousMatch") << one << int(ZelCompletion::CompletionAuto) << S("previous");
+        QTest::newRow("matches, Manual twice") << all << int(ZelCompletion::CompletionManual) << S("manual");
+    }
+
+    void receiverDeletesObject()
+    {
+        // As with QObject's own signals, a receiver may delete the sender;
+        // under AddressSanitizer any later use of its data is a failure.
+        QFETCH(QByteArray, signal);
+        QFETCH(int, mode);
+        QFETCH(QString, call);
+        QPointer<ZelCompletion> c = new ZelCompletion;
+        c->setItems({S("abc"), S("abd"), S("x")});
+        c->setCompletionMode(ZelCompletion::CompletionMode(mode));
+        if (call == S("next") || call == S("previous") || call == S("manual")) {
+            c->makeCompletion(S("a"));
+        }
+        int calls = 0;
+        const int index = c->metaObject()->indexOfSignal(signal.constData());
+        QVERIFY(index >= 0);
+        QObject::connect(c, c->metaObject()->method(index), new Deleter(c, &calls, this),
+                         Deleter::staticMetaObject.method(Deleter::staticMetaObject.indexOfSlot("run()")));
+        if (call == S("make")) {
+            c->makeCompletion(S("a"));
+        } else if (call == S("next")) {
+            c->nextMatch();
+        } else if (call == S("previous")) {
+            c->previousMatch();
+        } else {
+            c->makeCompletion(S("a"));
+        }
+        QCOMPARE(calls, 1);
+        QVERIFY(c.isNull());
+    }
+
+    void receiverReconfiguresObject()
+    {
+        // A receiver that refills or clears the object mid-way: the call
+        // finishes on the new contents without touching freed nodes.
+        ZelCompletion c;
+        c.setItems({S("abc"), S("abd")});
+        c.setCompletionMode(ZelCompletion::CompletionDropdown);
+        connect(&c, &ZelCompletion::multipleMatches, this, [&c] {
+            c.clear();
+            c.setItems({S("zz")});
+        });
+        c.makeCompletion(S("a"));
+        QCOMPARE(c.items(), QStringList{S("zz")});
+        QCOMPARE(c.allMatches(S("z")), QStringList{S("zz")});
+    }
+
     void completionNoneDoesNothing()
     {
         ZelCompletion c;
@@ -383,6 +476,69 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
         QCOMPARE(c.allMatches(S("x")), (QStringList{S("xa"), S("xA"), S("xz"), S("xä")}));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void defaultSorterIsStableCollation_data()
+    {
+        QTest::addColumn<bool>("sortedTree");
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QStringList>("pieces");
+        // Few pieces that collate out of code unit order (long runs in
+        // order), and many (short runs).
+        const QStringList mostlyInOrder{S("a"), S("b"), S("c"), S("d"), S("e"), S("f"), S("g"), S("h"), S("i"),
+                                        S("j"), S("k"), S("l"), S("m"), S("n"), S("o"), S("p"), S("q"), S("r"),
+                                        S("\u00e1"), S("a\u0301"), S("B")};
+        const QStringList mixed{S("a"), S("b"), S("\u00e1"), S("a\u0301"), S("B"), S("'"), S("-"), S("z"), S("\u00df"),
+                                S("ss"), S("1"), S("\u00c4")};
+        // Shapes: 0 random, 1 nearly in order, 2 reversed.
+        for (bool sortedTree : {true, false}) {
+            for (int shape = 0; shape < 3; ++shape) {
+                QTest::addRow("%s tree, shape %d, mixed", sortedTree ? "sorted" : "insertion", shape)
+                    << sortedTree << shape << mixed;
+                QTest::addRow("%s tree, shape %d, mostly in order", sortedTree ? "sorted" : "insertion", shape)
+                    << sortedTree << shape << mostlyInOrder;
+            }
+        }
+    }
+
+    void defaultSorterIsStableCollation()
+    {
+        // Whatever order the matches come in, the default sorter gives the
+        // stable sort by the locale's collation; strings that collate equal
+        // (composed and decomposed accents) keep the order of the search.
+        QFETCH(bool, sortedTree);
+        QFETCH(int, shape);
+        QFETCH(QStringList, pieces);
+        QRandomGenerator rng(uint(shape) + 31);
+        QStringList items;
+        for (int i = 0; i < 3000; ++i) {
+            QString t = S("x");
+            const int length = 1 + int(rng.bounded(4));
+            for (int k = 0; k < length; ++k) {
+                t += pieces.at(rng.bounded(int(pieces.size())));
+            }
+            items.append(t);
+        }
+        if (shape == 1) {
+            std::sort(items.begin(), items.end());
+            for (int i = 0; i < 20; ++i) {
+                items.swapItemsAt(rng.bounded(int(items.size())), rng.bounded(int(items.size())));
+            }
+        } else if (shape == 2) {
+            std::sort(items.begin(), items.end(), std::greater<QString>());
+        }
+        ZelCompletion c;
+        c.setOrder(sortedTree ? ZelCompletion::Sorted : ZelCompletion::Insertion);
+        c.setItems(items);
+        c.setOrder(ZelCompletion::Insertion);
+        QStringList expected = c.allMatches(S("x"));
+        c.setOrder(ZelCompletion::Sorted);
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseSensitive);
+        std::stable_sort(expected.begin(), expected.end(), [&collator](const QString &a, const QString &b) {
+            return collator.compare(a, b) < 0;
+        });
+        QCOMPARE(c.allMatches(S("x")), expected);
     }
 
     void sorterFunction()
@@ -604,6 +760,28 @@ private Q_SLOTS:
         QVERIFY(c.isEmpty());
         c.removeItem(S("b"));
         QVERIFY(c.isEmpty());
+    }
+
+    void weightedAfterRemoval_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Auto") << int(ZelCompletion::CompletionAuto);
+        QTest::newRow("DropdownAuto") << int(ZelCompletion::CompletionDropdownAuto);
+    }
+
+    void weightedAfterRemoval()
+    {
+        // The heavy item is gone; the walk follows what is left.
+        QFETCH(int, mode);
+        ZelCompletion c;
+        c.setOrder(ZelCompletion::Weighted);
+        c.setCompletionMode(ZelCompletion::CompletionMode(mode));
+        c.insertItems({S("apple:100"), S("apricot:1"), S("avocado:50")});
+        QCOMPARE(c.makeCompletion(S("a")), S("apple"));
+        c.removeItem(S("apple"));
+        QCOMPARE(c.makeCompletion(S("a")), S("avocado"));
+        c.removeItem(S("avocado"));
+        QCOMPARE(c.makeCompletion(S("a")), S("apricot"));
     }
 
     void hooks()

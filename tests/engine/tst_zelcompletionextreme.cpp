@@ -7,10 +7,12 @@
 #include "zelcomptreenode_p.h"
 #include "zelzoneallocator_p.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -340,6 +342,137 @@ private Q_SLOTS:
         }
         d.setItems(many);
         QCOMPARE(d.items(), QStringList{S("same")});
+    }
+
+    void interleavedObjectsFreeTheirOwnBlocks()
+    {
+        // Two objects filled in turn: clearing one gives back its blocks,
+        // though the other one's nodes were made in between.
+        ZelZoneAllocator *alloc = ZelCompTreeNode::m_alloc.data();
+        const unsigned int before = alloc->blockCount();
+        ZelCompletion big;
+        ZelCompletion small;
+        for (int i = 0; i < 20000; ++i) {
+            big.addItem(QString::number(i * 7919));
+            if (i % 10 == 0) {
+                small.addItem(S("s") + QString::number(i));
+            }
+        }
+        const unsigned int both = alloc->blockCount() - before;
+        QVERIFY(both > 50);
+        big.clear();
+        const unsigned int smallOnly = alloc->blockCount() - before;
+        QVERIFY2(smallOnly * 5 < both, qPrintable(QStringLiteral("%1 of %2 blocks left").arg(smallOnly).arg(both)));
+        QVERIFY(big.isEmpty());
+        QCOMPARE(small.items().size(), 2000);
+    }
+
+    void reloadingWhileAnotherGrowsStaysBounded()
+    {
+        // Reloading a big list while a small one grows used to keep every
+        // old block that one small node had landed in.
+        ZelZoneAllocator *alloc = ZelCompTreeNode::m_alloc.data();
+        QStringList list;
+        for (int i = 0; i < 20000; ++i) {
+            list.append(QString::number(i * 7919));
+        }
+        ZelCompletion big;
+        ZelCompletion small;
+        unsigned int first = 0;
+        for (int round = 0; round < 5; ++round) {
+            big.setItems(list);
+            for (int i = 0; i < 50; ++i) {
+                small.addItem(S("r%1-%2").arg(round).arg(i));
+            }
+            if (round == 0) {
+                first = alloc->blockCount();
+            }
+        }
+        QVERIFY2(alloc->blockCount() <= first + 2,
+                 qPrintable(QStringLiteral("%1 blocks, %2 after the first round").arg(alloc->blockCount()).arg(first)));
+        QCOMPARE(big.items().size(), list.size());
+    }
+
+    void clearThenRefill()
+    {
+        // The released zone serves the next filling.
+        ZelCompletion c;
+        QStringList list;
+        for (int i = 0; i < 5000; ++i) {
+            list.append(S("w") + QString::number(i));
+        }
+        for (int round = 0; round < 3; ++round) {
+            c.setItems(list);
+            c.removeItem(S("w17"));
+            c.setCompletionMode(ZelCompletion::CompletionDropdown);
+            QCOMPARE(c.makeCompletion(S("w4999")), S("w4999"));
+            QCOMPARE(c.allMatches(S("w17")).size(), 110); // w170-w179, w1700-w1799
+            c.clear();
+            QVERIFY(c.isEmpty());
+            QVERIFY(c.allMatches(S("w")).isEmpty());
+        }
+    }
+
+    void unsortedBulkListKeepsTree_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::newRow("Insertion") << int(ZelCompletion::Insertion);
+        QTest::newRow("Sorted") << int(ZelCompletion::Sorted);
+        QTest::newRow("Weighted") << int(ZelCompletion::Weighted);
+    }
+
+    void unsortedBulkListKeepsTree()
+    {
+        // A long unsorted list gets its tree laid out afresh while it is
+        // inserted; the tree must be the one that adding the items one by
+        // one builds: the same items, child order and weights, and it must
+        // go on working.
+        QFETCH(int, order);
+        QRandomGenerator rng(1414);
+        QStringList list;
+        for (int i = 0; i < 30000; ++i) {
+            QString s;
+            const int length = 2 + int(rng.bounded(7));
+            for (int k = 0; k < length; ++k) {
+                s.append(QChar(char16_t(k == 0 && i % 50 == 0 ? 0x4E00 + rng.bounded(3000) : 'a' + rng.bounded(20))));
+            }
+            if (order == ZelCompletion::Weighted && i % 3 == 0) {
+                s += QStringLiteral(":%1").arg(rng.bounded(9));
+            }
+            list.append(s);
+        }
+        ZelCompletion bulk;
+        ZelCompletion single;
+        for (ZelCompletion *c : {&bulk, &single}) {
+            c->setOrder(ZelCompletion::CompOrder(order));
+            c->setCompletionMode(ZelCompletion::CompletionAuto);
+        }
+        bulk.insertItems(list);
+        for (const QString &item : std::as_const(list)) {
+            single.insertItems({item});
+        }
+        QCOMPARE(bulk.items(), single.items());
+        for (const char *p : {"a", "b", "ab", "st", "t", "aaa"}) {
+            QCOMPARE(bulk.makeCompletion(S(p)), single.makeCompletion(S(p)));
+            QCOMPARE(bulk.allMatches(S(p)), single.allMatches(S(p)));
+        }
+        for (int i = 0; i < 2000; ++i) {
+            const QString &item = list.at(i * 7);
+            const QString text = item.left(item.lastIndexOf(QLatin1Char(':')) > 0 ? item.lastIndexOf(QLatin1Char(':')) : item.size());
+            bulk.removeItem(text);
+            single.removeItem(text);
+        }
+        bulk.addItem(S("zz-new"));
+        single.addItem(S("zz-new"));
+        QCOMPARE(bulk.items(), single.items());
+        QCOMPARE(bulk.makeCompletion(S("a")), single.makeCompletion(S("a")));
+        // A second bulk list on top of the laid out tree.
+        std::reverse(list.begin(), list.end());
+        bulk.insertItems(list.mid(0, 8000));
+        for (const QString &item : list.mid(0, 8000)) {
+            single.insertItems({item});
+        }
+        QCOMPARE(bulk.items(), single.items());
     }
 
     void objectOutlivesStaticHandle()

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace
 {
 QString S(const char *s)
@@ -190,6 +192,100 @@ private Q_SLOTS:
         QCOMPARE(c.nextMatch(), S("xa"));
         QCOMPARE(c.nextMatch(), S("xB"));
         QCOMPARE(c.nextMatch(), S("xc"));
+    }
+
+    void sortedListSortedOncePerSearch()
+    {
+        // A dropdown keystroke (completion, then the list for the popup) and
+        // the rotation through it run the sorter once; a new sorter applies
+        // to the running rotation from its next step.
+        ZelCompletion c;
+        c.setOrder(ZelCompletion::Sorted);
+        c.setItems({S("xb"), S("xa"), S("xc"), S("y")});
+        int calls = 0;
+        c.setSorterFunction([&calls](QStringList &l) {
+            ++calls;
+            std::sort(l.begin(), l.end(), std::greater<QString>());
+        });
+        QCOMPARE(c.makeCompletion(S("x")), S("xc"));
+        QCOMPARE(c.allMatches(), (QStringList{S("xc"), S("xb"), S("xa")}));
+        QCOMPARE(c.allMatches(S("x")), (QStringList{S("xc"), S("xb"), S("xa")}));
+        QCOMPARE(calls, 1);
+        for (const char *expected : {"xb", "xa", "xc", "xb"}) {
+            QCOMPARE(c.nextMatch(), S(expected));
+        }
+        QCOMPARE(c.previousMatch(), S("xc"));
+        QCOMPARE(calls, 1);
+        // Another search sorts its own list.
+        QCOMPARE(c.allMatches(S("y")), QStringList{S("y")});
+        QCOMPARE(calls, 2);
+        c.setSorterFunction([](QStringList &l) {
+            std::sort(l.begin(), l.end());
+        });
+        QCOMPARE(c.nextMatch(), S("xb")); // xa xb xc, from xa on
+        QCOMPARE(c.allMatches(S("x")), (QStringList{S("xa"), S("xb"), S("xc")}));
+    }
+
+    void sortedTypingOnMatchesFreshSearch_data()
+    {
+        QTest::addColumn<bool>("ignoreCase");
+        QTest::addColumn<bool>("customSorter");
+        QTest::newRow("default sorter") << false << false;
+        QTest::newRow("ignoring case") << true << false;
+        QTest::newRow("custom sorter") << false << true;
+    }
+
+    void sortedTypingOnMatchesFreshSearch()
+    {
+        // Each letter typed in a dropdown mode gives what a fresh object with
+        // the same items gives, also with items added in between.
+        QFETCH(bool, ignoreCase);
+        QFETCH(bool, customSorter);
+        const QStringList items{S("Straße"), S("strasse"), S("stra"), S("Strand"), S("stray"), S("STRAY"),
+                                S("str\u00e1"), S("st"), S("strict"), S("s"), S("Ström"), S("strände"),
+                                S("stra\u0301x")}; // precomposed and combining accents
+        auto sorter = [](QStringList &l) {
+            std::stable_sort(l.begin(), l.end(), [](const QString &a, const QString &b) {
+                return a.size() < b.size();
+            });
+        };
+        auto setUp = [&](ZelCompletion &o) {
+            o.setOrder(ZelCompletion::Sorted);
+            o.setIgnoreCase(ignoreCase);
+            if (customSorter) {
+                o.setSorterFunction(sorter);
+            }
+        };
+        ZelCompletion c;
+        setUp(c);
+        c.setItems(items);
+        c.setCompletionMode(ZelCompletion::CompletionDropdown);
+        const QString typed = S("stra") + QChar(0xDF) + S("e");
+        for (qsizetype n = 1; n <= typed.size(); ++n) {
+            const QString text = typed.left(n);
+            if (n == 4) {
+                c.addItem(S("strap"), 3); // keeps the rotation, not the search
+            }
+            ZelCompletion fresh;
+            setUp(fresh);
+            fresh.setItems(c.items());
+            const QStringList expected = fresh.allMatches(text);
+            QSignalSpy multiple(&c, &ZelCompletion::multipleMatches);
+            QCOMPARE(c.makeCompletion(text), expected.value(0));
+            QCOMPARE(c.allMatches(), expected);
+            QCOMPARE(c.hasMultipleMatches(), expected.size() > 1);
+            QCOMPARE(multiple.count(), expected.size() > 1 ? 1 : 0);
+            if (expected.size() > 1) {
+                QCOMPARE(c.nextMatch(), expected.at(1));
+                QCOMPARE(c.previousMatch(), expected.at(0));
+            }
+        }
+        // Backspace: a shorter text is searched afresh.
+        ZelCompletion fresh;
+        setUp(fresh);
+        fresh.setItems(c.items());
+        QCOMPARE(c.makeCompletion(S("st")), fresh.allMatches(S("st")).value(0));
+        QCOMPARE(c.allMatches(), fresh.allMatches(S("st")));
     }
 
     // A sorter must only reorder; one that drops strings must still not make

@@ -184,6 +184,48 @@ private Q_SLOTS:
         QCOMPARE(walk(&root, S("abx"))->weight(), 1u);
     }
 
+    void removalLowersPathWeights_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<quint32>("a");
+        QTest::addColumn<quint32>("ab");
+        QTest::addColumn<quint32>("ax");
+        // Stored: "ab" x3, "abc" x5, "ax" x2.
+        QTest::newRow("inner item") << S("ab") << 7u << 5u << 2u;
+        QTest::newRow("leaf below an item") << S("abc") << 5u << 3u << 2u;
+        QTest::newRow("sibling branch") << S("ax") << 8u << 8u << 0u;
+        QTest::newRow("absent, shares the path") << S("abd") << 10u << 8u << 2u;
+        QTest::newRow("absent prefix of an item") << S("a") << 10u << 8u << 2u;
+    }
+
+    void removalLowersPathWeights()
+    {
+        // An inner node weighs what the items below it weigh, also after a
+        // removal; absent items take nothing off.
+        QFETCH(QString, removed);
+        ZelCompTreeNode root;
+        root.addString(S("ab"), false, 3);
+        root.addString(S("abc"), false, 5);
+        root.addString(S("ax"), false, 2);
+        root.removeString(removed);
+        QVERIFY(consistent(&root));
+        QTEST(walk(&root, S("a"))->weight(), "a");
+        QTEST(walk(&root, S("ab"))->weight(), "ab");
+        const ZelCompTreeNode *ax = walk(&root, S("ax"));
+        QTEST(ax ? ax->weight() : 0u, "ax");
+    }
+
+    void removalWeightWraps()
+    {
+        // Weights count modulo 2^32 both ways.
+        ZelCompTreeNode root;
+        root.addString(S("ab"), false, 0xFFFFFFFFu);
+        root.addString(S("ac"), false, 3);
+        QCOMPARE(walk(&root, S("a"))->weight(), 2u);
+        root.removeString(S("ab"));
+        QCOMPARE(walk(&root, S("a"))->weight(), 3u);
+    }
+
     void weightWraps()
     {
         ZelCompTreeNode root;
@@ -431,6 +473,120 @@ private Q_SLOTS:
             }
             QVERIFY(consistent(&fast));
         }
+    }
+
+    void wideNodesKeepListOrder_data()
+    {
+        QTest::addColumn<int>("sortedPercent");
+        QTest::addColumn<int>("alphabet");
+        QTest::newRow("insertion, 3000 characters") << 0 << 3000;
+        QTest::newRow("sorted, 3000 characters") << 100 << 3000;
+        QTest::newRow("mixed, 3000 characters") << 50 << 3000;
+        QTest::newRow("sorted, 40 characters") << 100 << 40;
+        QTest::newRow("mixed, 40 characters") << 50 << 40;
+    }
+
+    void wideNodesKeepListOrder()
+    {
+        // Nodes with many children look them up through an index; the lists
+        // must still be exactly those of the plain linear rules, through
+        // insertions in either order and removals. The model keeps each
+        // node's children as a string of characters in list order.
+        QFETCH(int, sortedPercent);
+        QFETCH(int, alphabet);
+        QRandomGenerator rng(14);
+        QHash<QString, QString> model;
+        auto randomChar = [&]() {
+            // CJK, Latin and the high end of the code unit range.
+            const int k = int(rng.bounded(alphabet));
+            if (k % 7 == 0) {
+                return QChar(char16_t(0xFFFF - k / 7));
+            }
+            return QChar(char16_t(k % 2 ? 0x4E00 + k : 0x41 + k % 60));
+        };
+        auto randomText = [&]() {
+            QString t;
+            const int length = 1 + int(rng.bounded(3));
+            for (int i = 0; i < length; ++i) {
+                t.append(i == 0 ? randomChar() : QChar(char16_t(0x61 + rng.bounded(3))));
+            }
+            return t;
+        };
+        auto modelAdd = [&](const QString &t, bool sorted) {
+            for (qsizetype i = 0; i <= t.size(); ++i) {
+                const QString parent = t.left(i);
+                QString &children = model[parent];
+                const QChar c = i < t.size() ? t.at(i) : QChar(0);
+                if (children.contains(c)) {
+                    continue;
+                }
+                if (c.unicode() == 0) {
+                    children.prepend(c);
+                } else if (sorted) {
+                    qsizetype at = 0;
+                    while (at < children.size() && children.at(at).unicode() < c.unicode()) {
+                        ++at;
+                    }
+                    children.insert(at, c);
+                } else {
+                    children.append(c);
+                }
+            }
+        };
+        auto modelRemove = [&](const QString &t) {
+            if (!model.value(t).contains(QChar(0))) {
+                return;
+            }
+            QString removed = t + QChar(0);
+            for (qsizetype i = t.size(); i >= 0; --i) {
+                const QString node = removed.left(i + 1);
+                if (!model.value(node).isEmpty()) {
+                    break;
+                }
+                model.remove(node);
+                model[removed.left(i)].remove(removed.at(i));
+            }
+        };
+        QStringList stored;
+        ZelCompTreeNode root;
+        for (int step = 0; step < 20000; ++step) {
+            if (!stored.isEmpty() && rng.bounded(4) == 0) {
+                const QString t = stored.takeAt(rng.bounded(int(stored.size())));
+                root.removeString(t);
+                modelRemove(t);
+                stored.removeAll(t);
+            } else {
+                const QString t = randomText();
+                const bool sorted = int(rng.bounded(100)) < sortedPercent;
+                root.addString(t, sorted, 1);
+                modelAdd(t, sorted);
+                stored.append(t);
+            }
+        }
+        QVERIFY(root.childCount() > ZelCompTreeNode::wideChildCount);
+        for (auto it = model.cbegin(); it != model.cend(); ++it) {
+            if (it.key().contains(QChar(0))) {
+                continue;
+            }
+            const ZelCompTreeNode *node = walk(&root, it.key());
+            QVERIFY2(node, qPrintable(it.key()));
+            QString expected = it.value();
+            expected.replace(QChar(0), QLatin1Char('$'));
+            QCOMPARE(childChars(node), expected);
+        }
+        QVERIFY(consistent(&root));
+        // Characters that are not there are not found.
+        for (int i = 0; i < 2000; ++i) {
+            const QChar c = randomChar();
+            QCOMPARE(root.findChild(c) != nullptr, model.value(QString()).contains(c));
+        }
+        // Removing everything leaves an empty root.
+        for (const QString &t : std::as_const(stored)) {
+            root.removeString(t);
+        }
+        QCOMPARE(root.childCount(), 0);
+        QCOMPARE(root.firstChild(), nullptr);
+        QCOMPARE(root.lastChild(), nullptr);
     }
 
     void walksMatchReference()

@@ -189,6 +189,72 @@ private Q_SLOTS:
         }
         QCOMPARE(alloc.blockCount(), 1u);
     }
+
+    void zonesKeepToTheirBlocks()
+    {
+        // Pieces of two zones and of the default one never share a block;
+        // a live piece of one pins nothing of the others.
+        ZelZoneAllocator alloc(64);
+        ZelZoneAllocator::Zone *a = alloc.createZone();
+        ZelZoneAllocator::Zone *b = alloc.createZone();
+        std::vector<void *> inA;
+        std::vector<void *> inB;
+        void *plain = alloc.allocate(8);
+        for (int i = 0; i < 20; ++i) {
+            inA.push_back(alloc.allocate(8, a));
+            inB.push_back(alloc.allocate(8, b));
+        }
+        // 20 pieces of 8 bytes each: three blocks per zone, one default.
+        QCOMPARE(alloc.blockCount(), 7u);
+        for (void *p : inA) {
+            QVERIFY(std::find(inB.begin(), inB.end(), p) == inB.end());
+            QVERIFY(p != plain);
+        }
+        // All of a's pieces back one by one: its full blocks go, its current
+        // one stays for reuse; b and the default zone are untouched.
+        for (void *p : inA) {
+            alloc.deallocate(p);
+        }
+        QCOMPARE(alloc.blockCount(), 5u);
+        QCOMPARE(alloc.allocate(8, a), inA[16]);
+        // Releasing b frees its blocks with pieces still live.
+        alloc.releaseZone(b);
+        QCOMPARE(alloc.blockCount(), 2u);
+        void *again = alloc.allocate(8, b);
+        QVERIFY(again);
+        QCOMPARE(alloc.blockCount(), 3u);
+        alloc.destroyZone(a);
+        alloc.destroyZone(b);
+        QCOMPARE(alloc.blockCount(), 1u);
+        alloc.deallocate(plain);
+        QCOMPARE(alloc.blockCount(), 1u);
+        QCOMPARE(alloc.allocate(8), plain);
+    }
+
+    void releasingZoneUnderIndex()
+    {
+        // Many blocks, the index built and in use, then a zone released in
+        // the middle: later frees of the other zone still find their blocks.
+        ZelZoneAllocator alloc(32);
+        ZelZoneAllocator::Zone *a = alloc.createZone();
+        ZelZoneAllocator::Zone *b = alloc.createZone();
+        std::vector<void *> inB;
+        for (int i = 0; i < 20000; ++i) {
+            alloc.allocate(8, a);
+            inB.push_back(alloc.allocate(8, b));
+        }
+        alloc.deallocate(inB.back());
+        inB.pop_back();
+        alloc.releaseZone(a);
+        QCOMPARE(alloc.blockCount(), 5000u);
+        for (void *p : inB) {
+            alloc.deallocate(p);
+        }
+        QCOMPARE(alloc.blockCount(), 1u);
+        alloc.destroyZone(a);
+        alloc.destroyZone(b);
+        QCOMPARE(alloc.blockCount(), 0u);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestZelZoneAllocator)

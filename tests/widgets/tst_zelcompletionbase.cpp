@@ -77,6 +77,8 @@ private Q_SLOTS:
     void delegateKeepsOwnershipOfItsObject();
     void delegateWithoutObjectTakesFlag();
     void delegatingObjectDeletesWhatItOwned();
+    void delegateCycleRefused_data();
+    void delegateCycleRefused();
 };
 
 void tst_ZelCompletionBase::metaTypeRegisteredAtLoad()
@@ -482,4 +484,41 @@ void tst_ZelCompletionBase::delegatingObjectDeletesWhatItOwned()
 }
 
 QTEST_GUILESS_MAIN(tst_ZelCompletionBase)
+void tst_ZelCompletionBase::delegateCycleRefused_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("itself") << 1;
+    QTest::newRow("two objects") << 2;
+    QTest::newRow("three objects") << 3;
+}
+
+void tst_ZelCompletionBase::delegateCycleRefused()
+{
+    // a -> b -> ... -> last; last->setDelegate(a) would close a loop that
+    // every forwarded call would follow for ever.
+    QFETCH(int, length);
+    std::vector<std::unique_ptr<Base>> chain;
+    for (int i = 0; i < length; ++i) {
+        chain.push_back(std::make_unique<Base>());
+    }
+    for (int i = 0; i + 1 < length; ++i) {
+        chain[size_t(i)]->setDelegate(chain[size_t(i) + 1].get());
+    }
+    Base *first = chain.front().get();
+    Base *last = chain.back().get();
+    Base old;
+    if (length > 1) {
+        last->setDelegate(&old);
+    }
+    ZelCompletionBase *before = last->delegate();
+    QTest::ignoreMessage(QtWarningMsg,
+                         "ZelCompletionBase::setDelegate: refusing a delegate whose chain leads back to this object");
+    last->setDelegate(first);
+    QCOMPARE(last->delegate(), before);
+    // Everything still reaches an end of the chain.
+    first->setCompletionMode(ZelCompletion::CompletionShortAuto);
+    QCOMPARE(first->completionMode(), ZelCompletion::CompletionShortAuto);
+    QCOMPARE(last->completionMode(), ZelCompletion::CompletionShortAuto);
+}
+
 #include "tst_zelcompletionbase.moc"

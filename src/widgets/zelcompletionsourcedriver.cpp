@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -74,6 +75,50 @@ QSize ZelCompletionSourceDelegate::sizeHint(const QStyleOptionViewItem &option, 
     return previous ? previous->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
 }
 
+void ZelCompletionSourceMailbox::post(quint64 id, const QList<ZelCompletionSource::Row> &rows, bool finished)
+{
+    if (QThread::currentThread() == thread()) {
+        drain();
+        deliver({id, rows, finished});
+        return;
+    }
+    bool wake = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_letters.append({id, rows, finished});
+        wake = !m_posted;
+        m_posted = true;
+    }
+    if (wake) {
+        QMetaObject::invokeMethod(this, &ZelCompletionSourceMailbox::drain, Qt::QueuedConnection);
+    }
+}
+
+void ZelCompletionSourceMailbox::drain()
+{
+    QList<Letter> letters;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        letters.swap(m_letters);
+        m_posted = false;
+    }
+    for (const Letter &letter : std::as_const(letters)) {
+        deliver(letter);
+    }
+}
+
+void ZelCompletionSourceMailbox::deliver(const Letter &letter)
+{
+    if (!driver) {
+        return;
+    }
+    if (letter.finished) {
+        driver->done(letter.id);
+    } else {
+        driver->received(letter.id, letter.rows);
+    }
+}
+
 ZelCompletionSourceDriver::ZelCompletionSourceDriver(ZelLineEdit *edit, ZelCompletionSource *source)
     : QObject(edit)
     , m_edit(edit)
@@ -103,9 +148,19 @@ ZelCompletionSourceDriver::ZelCompletionSourceDriver(ZelLineEdit *edit, ZelCompl
             stop();
         }
     });
-    // Auto connections: answers from other threads arrive as queued calls.
-    m_connections << connect(source, &ZelCompletionSource::resultsReady, this, &ZelCompletionSourceDriver::received);
-    m_connections << connect(source, &ZelCompletionSource::finished, this, &ZelCompletionSourceDriver::done);
+    // Direct connections into the mailbox, which may run on the source's
+    // threads; the mailbox goes only once no connection holds it.
+    m_mailbox = std::shared_ptr<ZelCompletionSourceMailbox>(new ZelCompletionSourceMailbox,
+                                                            [](ZelCompletionSourceMailbox *box) { box->deleteLater(); });
+    m_mailbox->driver = this;
+    const std::shared_ptr<ZelCompletionSourceMailbox> mailbox = m_mailbox;
+    m_connections << connect(
+        source, &ZelCompletionSource::resultsReady, source,
+        [mailbox](quint64 id, const QList<ZelCompletionSource::Row> &rows) { mailbox->post(id, rows, false); },
+        Qt::DirectConnection);
+    m_connections << connect(
+        source, &ZelCompletionSource::finished, source, [mailbox](quint64 id) { mailbox->post(id, {}, true); },
+        Qt::DirectConnection);
     m_connections << connect(source, &QObject::destroyed, this, [this] {
         detach();
         deleteLater();
@@ -118,6 +173,9 @@ ZelCompletionSourceDriver::~ZelCompletionSourceDriver()
     // May run inside the line edit's destruction: touch only the source.
     if (m_source && m_latest && !m_finished) {
         m_source->cancel(m_latest);
+    }
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections)) {
+        disconnect(connection);
     }
 }
 
@@ -133,6 +191,10 @@ void ZelCompletionSourceDriver::detach()
         disconnect(connection);
     }
     m_connections.clear();
+    if (m_mailbox) {
+        m_mailbox->driver = nullptr;
+        m_mailbox.reset();
+    }
     m_edit->removeEventFilter(this);
     if (m_box) {
         m_box->removeEventFilter(this);

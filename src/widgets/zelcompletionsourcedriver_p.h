@@ -8,6 +8,9 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <memory>
+#include <mutex>
+
 class ZelLineEdit;
 class ZelCompletionBox;
 
@@ -27,6 +30,34 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     QPointer<QAbstractItemDelegate> previous;
+};
+
+class ZelCompletionSourceDriver;
+
+// Carries a source's answers to the driver's thread. Answers from another
+// thread are queued under a standard mutex (so that thread checkers see the
+// hand-over) and taken out by one queued call; answers given on the driver's
+// own thread are handed on at once.
+class ZelCompletionSourceMailbox : public QObject
+{
+    Q_OBJECT
+public:
+    void post(quint64 id, const QList<ZelCompletionSource::Row> &rows, bool finished);
+    void drain();
+
+    QPointer<ZelCompletionSourceDriver> driver; // used on the driver's thread only
+
+private:
+    struct Letter {
+        quint64 id;
+        QList<ZelCompletionSource::Row> rows;
+        bool finished;
+    };
+    void deliver(const Letter &letter);
+
+    std::mutex m_mutex;
+    QList<Letter> m_letters;
+    bool m_posted = false;
 };
 
 // Drives one line edit from a completion source through the line edit's
@@ -52,6 +83,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class ZelCompletionSourceMailbox;
     void typed(const QString &text);
     void ask();
     void received(quint64 id, const QList<ZelCompletionSource::Row> &rows);
@@ -78,6 +110,7 @@ private:
     bool m_hadHandleSignals = true;
     bool m_hadEmitSignals = false;
     QList<QMetaObject::Connection> m_connections;
+    std::shared_ptr<ZelCompletionSourceMailbox> m_mailbox;
 };
 
 #endif // ZELCOMPLETIONSOURCEDRIVER_P_H

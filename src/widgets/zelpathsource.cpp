@@ -12,7 +12,7 @@ ZelPathSource::ZelPathSource(QObject *parent)
     , d(new ZelPathSourcePrivate)
 {
     d->thread.setObjectName(QStringLiteral("ZelPathSource"));
-    d->worker = new ZelPathSourceWorker(this, &d->latest);
+    d->worker = new ZelPathSourceWorker(this, d.get(), &d->latest);
     d->worker->moveToThread(&d->thread);
     QObject::connect(&d->thread, &QThread::finished, d->worker, &QObject::deleteLater);
     d->thread.start();
@@ -48,12 +48,25 @@ void ZelPathSource::setMaximumRows(int rows)
 void ZelPathSource::request(const QString &text, quint64 id)
 {
     d->latest = id;
-    // The settings travel with the request: the worker reads nothing of ours.
-    const bool hidden = d->hiddenShown;
-    const int maximum = d->maximumRows;
-    ZelPathSourceWorker *worker = d->worker;
-    QMetaObject::invokeMethod(
-        worker, [worker, text, id, hidden, maximum] { worker->list(text, id, hidden, maximum); }, Qt::QueuedConnection);
+    {
+        // The settings travel with the request: the worker reads nothing else of ours.
+        const std::lock_guard<std::mutex> lock(d->mutex);
+        d->pending = {text, id, d->hiddenShown, d->maximumRows};
+    }
+    QMetaObject::invokeMethod(d->worker, &ZelPathSourceWorker::wake, Qt::QueuedConnection);
+}
+
+void ZelPathSourceWorker::wake()
+{
+    ZelPathSourcePrivate::Pending request;
+    {
+        const std::lock_guard<std::mutex> lock(m_d->mutex);
+        request = std::move(m_d->pending);
+        m_d->pending = {};
+    }
+    if (request.id) {
+        list(request.text, request.id, request.hiddenShown, request.maximumRows);
+    }
 }
 
 void ZelPathSource::cancel(quint64 id)

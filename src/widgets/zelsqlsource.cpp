@@ -20,17 +20,16 @@ ZelSqlSource::ZelSqlSource(QObject *parent)
     , d(new ZelSqlSourcePrivate)
 {
     d->thread.setObjectName(QStringLiteral("ZelSqlSource"));
-    d->worker = new ZelSqlSourceWorker(this, &d->latest);
+    d->worker = new ZelSqlSourceWorker(this, d.get(), &d->latest);
     d->worker->moveToThread(&d->thread);
+    // The connection must go in the thread that used it.
+    QObject::connect(&d->thread, &QThread::finished, d->worker, &QObject::deleteLater);
     d->thread.start();
 }
 
 ZelSqlSource::~ZelSqlSource()
 {
     d->latest = 0;
-    // The connection must go in the thread that used it.
-    ZelSqlSourceWorker *worker = d->worker;
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::QueuedConnection);
     d->thread.quit();
     d->thread.wait();
 }
@@ -105,10 +104,24 @@ int ZelSqlSource::maximumRows() const
 void ZelSqlSource::request(const QString &text, quint64 id)
 {
     d->latest = id;
-    ZelSqlSourceWorker *worker = d->worker;
-    const ZelSqlSourceSettings settings = d->settings;
-    QMetaObject::invokeMethod(
-        worker, [worker, settings, text, id] { worker->query(settings, text, id); }, Qt::QueuedConnection);
+    {
+        const std::lock_guard<std::mutex> lock(d->mutex);
+        d->pending = {d->settings, text, id};
+    }
+    QMetaObject::invokeMethod(d->worker, &ZelSqlSourceWorker::wake, Qt::QueuedConnection);
+}
+
+void ZelSqlSourceWorker::wake()
+{
+    ZelSqlSourcePrivate::Pending request;
+    {
+        const std::lock_guard<std::mutex> lock(m_d->mutex);
+        request = std::move(m_d->pending);
+        m_d->pending = {};
+    }
+    if (request.id) {
+        query(request.settings, request.text, request.id);
+    }
 }
 
 void ZelSqlSource::cancel(quint64 id)
@@ -134,8 +147,9 @@ QString ZelSqlSource::prefixUpperBound(const QString &prefix)
     return QString();
 }
 
-ZelSqlSourceWorker::ZelSqlSourceWorker(ZelSqlSource *source, const std::atomic<quint64> *latest)
+ZelSqlSourceWorker::ZelSqlSourceWorker(ZelSqlSource *source, ZelSqlSourcePrivate *d, const std::atomic<quint64> *latest)
     : m_source(source)
+    , m_d(d)
     , m_latest(latest)
     , m_connectionName(QStringLiteral("ZelSqlSource-%1").arg(quintptr(this), 0, 16))
 {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 // What one query needs, copied with every request so that the thread reads
 // nothing of the source's.
@@ -33,14 +34,18 @@ struct ZelSqlSourceSettings {
     }
 };
 
+class ZelSqlSourcePrivate;
+
 // Lives in the source's thread and owns the connection there.
 class ZelSqlSourceWorker : public QObject
 {
     Q_OBJECT
 public:
-    ZelSqlSourceWorker(ZelSqlSource *source, const std::atomic<quint64> *latest);
+    ZelSqlSourceWorker(ZelSqlSource *source, ZelSqlSourcePrivate *d, const std::atomic<quint64> *latest);
     ~ZelSqlSourceWorker() override;
 
+    // Takes the waiting request, if any.
+    void wake();
     void query(const ZelSqlSourceSettings &settings, const QString &text, quint64 id);
     void close();
 
@@ -48,6 +53,7 @@ private:
     bool prepare(const ZelSqlSourceSettings &settings, bool bounded);
 
     ZelSqlSource *const m_source;
+    ZelSqlSourcePrivate *const m_d;
     const std::atomic<quint64> *const m_latest;
     const QString m_connectionName;
     bool m_open = false;
@@ -60,6 +66,15 @@ private:
 class ZelSqlSourcePrivate
 {
 public:
+    // The latest request waits here; older ones not yet taken are replaced.
+    struct Pending {
+        ZelSqlSourceSettings settings;
+        QString text;
+        quint64 id = 0;
+    };
+    std::mutex mutex;
+    Pending pending;
+
     QThread thread;
     ZelSqlSourceWorker *worker = nullptr;
     std::atomic<quint64> latest{0};

@@ -8,7 +8,6 @@
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -16,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -44,11 +44,17 @@ public:
         : m_random(seed)
         , m_threaded(threaded)
     {
-        m_pool.setMaxThreadCount(4);
     }
     ~RandomSource() override
     {
-        m_pool.waitForDone();
+        join();
+    }
+    void join()
+    {
+        for (std::thread &thread : m_threads) {
+            thread.join();
+        }
+        m_threads.clear();
     }
 
     void request(const QString &text, quint64 id) override
@@ -61,10 +67,13 @@ public:
             delays << m_random.bounded(0, 12);
         }
         if (m_threaded) {
-            m_pool.start([this, rows, id, parts, delays] {
+            // A thread per request: its start orders it after everything
+            // this thread did, which ThreadSanitizer sees.
+            m_threads.emplace_back([this, rows, id, parts, delays] {
                 for (int i = 0; i < parts; ++i) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(delays.at(i)));
-                    Q_EMIT resultsReady(id, rows.mid(i * rows.size() / parts, rows.size() / parts + (i == parts - 1 ? rows.size() % parts : 0)));
+                    Q_EMIT resultsReady(id, rows.mid(i * rows.size() / parts,
+                                                     rows.size() / parts + (i == parts - 1 ? rows.size() % parts : 0)));
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(delays.last()));
                 Q_EMIT finished(id);
@@ -83,7 +92,7 @@ public:
 
     void drain()
     {
-        m_pool.waitForDone();
+        join();
         QTest::qWait(60);
     }
 
@@ -92,7 +101,7 @@ public:
 private:
     QRandomGenerator m_random;
     bool m_threaded;
-    QThreadPool m_pool;
+    std::vector<std::thread> m_threads;
 };
 
 // Keeps every request and answers only when told.

@@ -1,11 +1,12 @@
 // The path source over a temporary tree: segments, hidden entries, "~",
 // directories that vanish or cannot be read, and one of 100,000 entries.
 
+#include "sourcecollector.h"
+
 #include <zelpathsource.h>
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,30 +21,12 @@ QStringList answer(ZelPathSource &source, const QString &text)
 {
     static quint64 id = 0;
     const quint64 mine = ++id;
-    QSignalSpy rowsSpy(&source, &ZelCompletionSource::resultsReady);
-    QSignalSpy finishedSpy(&source, &ZelCompletionSource::finished);
+    SourceCollector collector(&source);
     source.request(text, mine);
-    const bool done = QTest::qWaitFor([&] {
-        for (const QList<QVariant> &call : std::as_const(finishedSpy)) {
-            if (call.first().toULongLong() == mine) {
-                return true;
-            }
-        }
-        return false;
-    }, 20000);
-    QStringList rows;
-    if (!done) {
-        rows << QStringLiteral("<no answer>");
-        return rows;
+    if (!collector.waitFor(mine)) {
+        return {QStringLiteral("<no answer>")};
     }
-    for (const QList<QVariant> &call : std::as_const(rowsSpy)) {
-        if (call.first().toULongLong() == mine) {
-            for (const ZelCompletionSource::Row &row : call.at(1).value<QList<ZelCompletionSource::Row>>()) {
-                rows << row.text;
-            }
-        }
-    }
-    return rows;
+    return collector.texts(mine);
 }
 
 // Root reads every directory whatever its mode; without these two
@@ -200,11 +183,11 @@ void TestZelPathSource::unreadableDirectory()
 void TestZelPathSource::hugeDirectory()
 {
     ZelPathSource source;
-    QSignalSpy finished(&source, &ZelCompletionSource::finished);
+    SourceCollector collector(&source);
     source.request(path("big/f0999"), 1000001);
     // Listing 100,000 entries happens in the source's thread, not in request().
-    QCOMPARE(finished.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QVERIFY(!collector.isFinished(1000001));
+    QVERIFY(collector.waitFor(1000001));
 
     QStringList tail;
     for (int i = 99990; i < 100000; ++i) {
@@ -219,23 +202,22 @@ void TestZelPathSource::hugeDirectory()
 void TestZelPathSource::latestRequestAnswered()
 {
     ZelPathSource source;
-    QSignalSpy rows(&source, &ZelCompletionSource::resultsReady);
-    QSignalSpy finished(&source, &ZelCompletionSource::finished);
+    SourceCollector collector(&source);
     const QStringList texts{path("big/f01"), path("a"), path("big/f0"), path("alpha/"), path("big/f00001")};
     for (int i = 0; i < 50; ++i) {
         source.request(texts.at(i % texts.size()), quint64(5000 + i));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && finished.last().first().toULongLong() == 5049, 20000);
+    QVERIFY(collector.waitFor(5049));
     QTest::qWait(50);
-    QCOMPARE(finished.last().first().toULongLong(), quint64(5049));
+    QCOMPARE(collector.finished().back(), quint64(5049));
     // Older requests may be skipped, but whatever was answered fits its own text.
-    for (const QList<QVariant> &call : std::as_const(rows)) {
-        const int i = int(call.first().toULongLong() - 5000);
-        for (const ZelCompletionSource::Row &row : call.at(1).value<QList<ZelCompletionSource::Row>>()) {
-            QVERIFY(row.text.startsWith(texts.at(i % texts.size())));
+    for (const quint64 id : collector.answered()) {
+        const int i = int(id - 5000);
+        for (const QString &row : collector.texts(id)) {
+            QVERIFY(row.startsWith(texts.at(i % texts.size())));
         }
     }
-    QCOMPARE(rows.last().at(1).value<QList<ZelCompletionSource::Row>>().size(), 10);
+    QCOMPARE(collector.texts(5049).size(), 10);
 }
 
 QTEST_MAIN(TestZelPathSource)

@@ -1,12 +1,12 @@
 // The SQL source on a real SQLite file of one million generated rows.
 
 #include "lineeditfixture.h"
+#include "sourcecollector.h"
 #include "sqlwordsfixture.h"
 
 #include <zelsqlsource.h>
 
 #include <QRandomGenerator>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace
@@ -15,20 +15,12 @@ QList<ZelCompletionSource::Row> answerOf(ZelSqlSource &source, const QString &te
 {
     static quint64 id = 0;
     const quint64 mine = ++id;
-    QSignalSpy rowsSpy(&source, &ZelCompletionSource::resultsReady);
-    QSignalSpy finishedSpy(&source, &ZelCompletionSource::finished);
+    SourceCollector collector(&source);
     source.request(text, mine);
-    if (!QTest::qWaitFor([&] { return !finishedSpy.isEmpty() && finishedSpy.last().first().toULongLong() == mine; },
-                         30000)) {
+    if (!collector.waitFor(mine)) {
         return {ZelCompletionSource::Row(QStringLiteral("<no answer>"))};
     }
-    QList<ZelCompletionSource::Row> rows;
-    for (const QList<QVariant> &call : std::as_const(rowsSpy)) {
-        if (call.first().toULongLong() == mine) {
-            rows += call.at(1).value<QList<ZelCompletionSource::Row>>();
-        }
-    }
-    return rows;
+    return collector.rows(mine);
 }
 
 QStringList textsOf(const QList<ZelCompletionSource::Row> &rows)

@@ -186,7 +186,9 @@ void TestZelSqlSource::typingFastShowsNoStaleAnswer()
     LineEditFixture<QWidget> f(ZelCompletion::CompletionDropdown, {}, false);
     ZelSqlSource source;
     useWords(source);
-    source.setMaximumRows(20);
+    // A short popup: Qt paints large images with its thread pool, which the
+    // ThreadSanitizer build would report as Qt's own.
+    source.setMaximumRows(8);
     f.edit->setCompletionSource(&source);
     // See the stale-answer test of the completion sources.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
@@ -196,7 +198,7 @@ void TestZelSqlSource::typingFastShowsNoStaleAnswer()
     // What the popup shows once the answer for the text is in: the distinct
     // words of the query's rows, nothing for a lone word equal to the text.
     const auto expectedFor = [&](const QString &text) {
-        QStringList words = wordsStartingWith(m_words, text, 20);
+        QStringList words = wordsStartingWith(m_words, text, 8);
         words.removeDuplicates();
         return words.size() == 1 && words.first() == text ? QStringList() : words;
     };

@@ -162,8 +162,17 @@ ZelCompletionSourceDriver::ZelCompletionSourceDriver(ZelLineEdit *edit, ZelCompl
         source, &ZelCompletionSource::finished, source, [mailbox](quint64 id) { mailbox->post(id, {}, true); },
         Qt::DirectConnection);
     m_connections << connect(source, &QObject::destroyed, this, [this] {
-        detach();
-        deleteLater();
+        // A source that is a child of the line edit goes while the line edit
+        // is being destroyed, which takes this driver with it a moment later:
+        // give the flags back from the event loop, not from here.
+        stop();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                detach();
+                deleteLater();
+            },
+            Qt::QueuedConnection);
     });
     edit->installEventFilter(this);
 }

@@ -117,6 +117,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The offscreen platform activates every window it shows but tool tips:
+    // the popup would take the focus from the field and close at once.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        sqlField->completionBox()->setWindowFlag(Qt::ToolTip);
+    }
+
     // The answer the SQL field must show for a text: its distinct first rows.
     const auto expected = [&](const QString &text) {
         QStringList found = wordsStartingWith(sorted, text, popupRows);
@@ -152,6 +158,8 @@ int main(int argc, char **argv)
             }
             if (shown() != want) {
                 ++timeouts;
+                std::printf("no answer for \"%s\" in 2 s: shown %s, wanted %s\n", qPrintable(next),
+                            qPrintable(shown().join(QLatin1Char(','))), qPrintable(want.join(QLatin1Char(','))));
             }
             QCoreApplication::processEvents();
             sqlTimes.push_back(double(clock.nsecsElapsed()) / 1e6);

@@ -343,9 +343,12 @@ void ZelCompletionSourceDriver::showNow()
         return;
     }
 
+    // Showing the popup may deliver more answers, which grow m_rows: point
+    // into a copy that stays as it is.
+    const QList<ZelCompletionSource::Row> rows = m_rows;
     QList<const ZelCompletionSource::Row *> ordered;
-    ordered.reserve(m_rows.size());
-    for (const ZelCompletionSource::Row &row : std::as_const(m_rows)) {
+    ordered.reserve(rows.size());
+    for (const ZelCompletionSource::Row &row : rows) {
         ordered << &row;
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto *a, const auto *b) {

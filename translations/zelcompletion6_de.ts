@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>ZelCompletionSource</name>
+    <message>
+        <source>Searching...</source>
+        <comment>@item:inlistbox Completion</comment>
+        <translation>Suche läuft …</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <comment>@item:inlistbox Completion</comment>
+        <translation>Keine Treffer</translation>
+    </message>
+</context>
+<context>
     <name>ZelHistoryComboBox</name>
     <message>
         <source>Clear &amp;History</source>

@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>ZelCompletionSource</name>
+    <message>
+        <source>Searching...</source>
+        <comment>@item:inlistbox Completion</comment>
+        <translation>Recherche en cours…</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <comment>@item:inlistbox Completion</comment>
+        <translation>Aucune correspondance</translation>
+    </message>
+</context>
+<context>
     <name>ZelHistoryComboBox</name>
     <message>
         <source>Clear &amp;History</source>

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QStandardItemModel;
 class QWidget;
 class ZelCompletion;
 class ZelHistoryComboBox;
@@ -18,5 +19,9 @@ void restoreHistory(ZelHistoryComboBox *box, const QString &name);
 void setUpLocationBar(ZelHistoryComboBox *box);
 ZelLineEdit *createEmailField(QWidget *parent);
 ZelCompletion *createFileNameCompletion(const QStringList &fileNames);
+ZelLineEdit *createCityField(QWidget *parent);
+ZelLineEdit *createContactField(QWidget *parent, QStandardItemModel *contacts);
+ZelLineEdit *createPathField(QWidget *parent);
+ZelLineEdit *createWordField(QWidget *parent, const QString &databaseFile);
 
 #endif

@@ -23,6 +23,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -70,6 +73,35 @@ protected:
         painter.drawText(area, int(alignment()) | Qt::TextSingleLine, shown);
     }
 };
+// An SQLite file of the word list, for the database field; it lives (and is
+// removed) with @p owner.
+QString writeWordDatabase(QObject *owner, const QStringList &words)
+{
+    auto *file = new QTemporaryFile(owner);
+    if (!file->open()) {
+        return QString();
+    }
+    const QString connection = QStringLiteral("demo words");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file->fileName());
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("CREATE TABLE words (word TEXT NOT NULL, note TEXT)"));
+            db.transaction();
+            q.prepare(QStringLiteral("INSERT INTO words VALUES (?, ?)"));
+            for (int i = 0; i < words.size(); ++i) {
+                q.bindValue(0, words.at(i));
+                q.bindValue(1, QStringLiteral("word %1").arg(i + 1));
+                q.exec();
+            }
+            db.commit();
+            q.exec(QStringLiteral("CREATE INDEX words_word ON words (word)"));
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return file->fileName();
+}
 } // namespace
 
 DemoWindow::DemoWindow(const QStringList &words, const QString &source, QWidget *parent)
@@ -253,6 +285,15 @@ QWidget *DemoWindow::createMoreGroup()
     }
     m_bookmarks->completionObject()->setItems(texts);
     form->addRow(tr("&Bookmarks:"), m_bookmarks);
+
+    // Completion sources: the file system, and the word list as a database.
+    ZelLineEdit *files = createPathField(group);
+    files->setObjectName(QStringLiteral("files"));
+    files->setPlaceholderText(tr("/usr/sh or ~/"));
+    form->addRow(tr("&Files:"), files);
+    ZelLineEdit *database = createWordField(group, writeWordDatabase(group, m_words));
+    database->setObjectName(QStringLiteral("database"));
+    form->addRow(tr("&Database:"), database);
     return group;
 }
 

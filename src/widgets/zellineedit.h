@@ -21,6 +21,7 @@ class QPaintEvent;
 class QResizeEvent;
 class QUrl;
 class ZelCompletionBox;
+class ZelCompletionSource;
 class ZelLineEditPrivate;
 
 /**
@@ -97,6 +98,21 @@ public:
     bool trapReturnKey() const;
 
     /**
+     * Completes from @p source (not owned; nullptr stops): while the user
+     * types, the source is asked and only its latest answer is shown, in the
+     * popup in the dropdown modes and in CompletionManual, inline in
+     * CompletionAuto and CompletionShortAuto. Up, Down, Return and Escape
+     * work on its rows as on local items. The line edit then emits
+     * completion() and stops handling it itself (emitSignals() true,
+     * handleSignals() false); both flags are given back when the source is
+     * removed. The completion object's items are shown only with
+     * ZelCompletionSource::setLocalItemsMerged().
+     */
+    void setCompletionSource(ZelCompletionSource *source);
+    /** Returns the source set with setCompletionSource(), or nullptr. */
+    ZelCompletionSource *completionSource() const;
+
+    /**
      * Uses @p box as the popup. Only the first popup is taken; later calls
      * are ignored. It is connected only if handleSignals() is true now.
      */
@@ -149,7 +165,19 @@ Q_SIGNALS:
     /** Return or Enter was pressed; @p text is the shown text. */
     void returnKeyPressed(const QString &text);
 
-    /** A completion of @p text was requested (emitted when emitSignals() is true). */
+    /**
+     * A completion of @p text was requested. Emitted only while emitSignals()
+     * is true, which is off in a new line edit and switched on by installing
+     * a completion object (completionObject() or setCompletionObject()).
+     *
+     * To fill the popup by hand, switch on emitSignals(), answer this signal
+     * with setCompletedItems() and switch handleSignals() off so that the
+     * line edit does not complete as well. The popup follows Up and Down and
+     * takes Return only if it was made while handleSignals() was still true:
+     * call completionBox() before setHandleSignals(false). A
+     * ZelCompletionSource (setCompletionSource()) does all of this and also
+     * drops answers that came too late.
+     */
     void completion(const QString &text);
 
     /** The substring completion key was pressed on @p text. */

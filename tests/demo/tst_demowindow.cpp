@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void emailState();
     void locationHistoryKept();
     void squeezedPathAndUrls();
+    void sourceFields_data();
+    void sourceFields();
 
 private:
     template<typename T>
@@ -368,6 +371,41 @@ void TestDemoWindow::squeezedPathAndUrls()
         decoded = decoded || bookmarks->itemText(i).contains(QStringLiteral("caf\u00e9"));
     }
     QVERIFY(decoded);
+}
+
+void TestDemoWindow::sourceFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("database of the word list") << "database" << "ap" << QStringList{"apple", "apricot"};
+    QTest::newRow("files") << "files" << "@/" << QStringList{"@/one.txt", "@/two/"};
+}
+
+void TestDemoWindow::sourceFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QTemporaryDir tree;
+    QVERIFY(QDir(tree.path()).mkdir(QStringLiteral("two")));
+    QFile file(tree.filePath(QStringLiteral("one.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    typed.replace(QLatin1Char('@'), tree.path());
+    for (QString &row : rows) {
+        row.replace(QLatin1Char('@'), tree.path());
+    }
+    auto *edit = child<ZelLineEdit>(field.toLatin1().constData());
+    QVERIFY(edit);
+    // The offscreen platform activates every window it shows but tool tips,
+    // which would take the focus from the field and close the popup.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        edit->completionBox()->setWindowFlag(Qt::ToolTip);
+    }
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+    QTRY_VERIFY(edit->completionBox()->isVisible());
+    QCOMPARE(edit->completionBox()->items(), rows);
 }
 
 QTEST_MAIN(TestDemoWindow)

@@ -9,7 +9,13 @@
 #include <ZelLineEdit>
 #include <ZelSharedConfig>
 
+#include <ZelCompletionSource>
+
+#include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +33,8 @@ private Q_SLOTS:
     void emailField_data();
     void emailField();
     void postProcessingHooks();
+    void sourceFields_data();
+    void sourceFields();
 
 private:
     QTemporaryDir m_config;
@@ -130,6 +138,89 @@ void TestSnippets::postProcessingHooks()
     const ZelCompletionMatches weighted = completion->allWeightedMatches(QStringLiteral("no"));
     QCOMPARE(weighted.size(), 1);
     QCOMPARE(weighted.first().text(), QStringLiteral("notes.txt"));
+}
+
+namespace
+{
+QStringList shownRows(ZelLineEdit *field)
+{
+    ZelCompletionBox *box = field->completionBox(false);
+    QStringList rows;
+    if (box && box->isVisible()) {
+        for (const QString &row : box->items()) {
+            if (!row.isEmpty()) {
+                rows << row;
+            }
+        }
+    }
+    return rows;
+}
+} // namespace
+
+void TestSnippets::sourceFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("own source") << "city" << "pa" << QStringList{"Paris", "Parma"};
+    QTest::newRow("model") << "contact" << "Al" << QStringList{"Alice", "Alma"};
+    QTest::newRow("paths") << "path" << "@/a" << QStringList{"@/alpha/", "@/apple.txt"};
+    QTest::newRow("database") << "word" << "ca" << QStringList{"car", "cat"};
+}
+
+void TestSnippets::sourceFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QWidget window;
+    QStandardItemModel contacts(0, 2);
+    for (const char *name : {"Alice", "Bob", "Alma"}) {
+        contacts.appendRow({new QStandardItem(QStringLiteral("id")), new QStandardItem(QString::fromLatin1(name))});
+    }
+    ZelLineEdit *edit = nullptr;
+    if (field == QLatin1String("city")) {
+        edit = createCityField(&window);
+    } else if (field == QLatin1String("contact")) {
+        edit = createContactField(&window, &contacts);
+    } else if (field == QLatin1String("path")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("alpha")));
+        QFile file(dir.filePath(QStringLiteral("apple.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        edit = createPathField(&window);
+    } else {
+        const QString path = dir.filePath(QStringLiteral("words.sqlite"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("snippet"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE words (word TEXT, note TEXT)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO words VALUES ('cat', 'animal'), ('car', 'thing'), ('dog', 'animal')")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("snippet"));
+        edit = createWordField(&window, path);
+    }
+    window.resize(300, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The offscreen platform activates every window it shows but tool tips,
+    // which would take the focus from the field and close the popup.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        edit->completionBox()->setWindowFlag(Qt::ToolTip);
+    }
+    edit->setFocus();
+    QTest::keyClicks(edit, typed.replace(QLatin1Char('@'), dir.path()));
+    for (QString &row : rows) {
+        row.replace(QLatin1Char('@'), dir.path());
+    }
+    QTRY_COMPARE(shownRows(edit), rows);
+    // The source's rows are chosen with the keys, as items are.
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(edit->text(), rows.first());
 }
 
 QTEST_MAIN(TestSnippets)

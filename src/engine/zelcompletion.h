@@ -108,6 +108,7 @@ public:
         /** All of the above. */
         AllMatchKinds = Prefix | WordStart | Substring | Fuzzy
     };
+    /** A combination of MatchKind flags. */
     Q_DECLARE_FLAGS(MatchKinds, MatchKind)
     Q_FLAG(MatchKinds)
 
@@ -123,6 +124,7 @@ public:
         /** Diacritics and compatibility forms, by decomposition ("krakow" finds "Kraków"). */
         FoldDiacritics = 0x2
     };
+    /** A combination of MatchFoldingOption flags. */
     Q_DECLARE_FLAGS(MatchFolding, MatchFoldingOption)
     Q_FLAG(MatchFolding)
 

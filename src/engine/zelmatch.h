@@ -58,8 +58,11 @@ public:
     ZelMatch();
     /** A match of @p text. */
     ZelMatch(const QString &text, quint32 weight, Kind kind, bool exact, int score, const QList<Range> &ranges);
+    /** A copy of @p other (shared until one of them changes). */
     ZelMatch(const ZelMatch &other);
+    /** Makes this match a copy of @p other. */
     ZelMatch &operator=(const ZelMatch &other);
+    /** Destroys the match. */
     ~ZelMatch();
 
     /** The item as stored. */
@@ -75,7 +78,9 @@ public:
     /** The matched runs of text(), in ascending order, neither overlapping nor touching. */
     QList<Range> ranges() const;
 
+    /** True when every field equals that of @p other. */
     bool operator==(const ZelMatch &other) const;
+    /** True when any field differs from that of @p other. */
     bool operator!=(const ZelMatch &other) const
     {
         return !(*this == other);

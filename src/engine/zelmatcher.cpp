@@ -530,7 +530,13 @@ quint8 ZelMatcher::tierOf(quint32 entry) const
     }
     const bool startsWith = ql <= fl && std::equal(q, q + ql, f);
     if (startsWith && ql == fl) {
-        return TierExact;
+        // Equal is a match of every kind but word starts, which need the
+        // text to start with a word; asking for it keeps a longer text from
+        // finding what a shorter one did not.
+        if ((m_kinds & ~ZelCompletion::MatchKinds(ZelCompletion::WordStart)) || wordStartsMatch(entry)) {
+            return TierExact;
+        }
+        return TierNone;
     }
     if (startsWith && m_kinds.testFlag(ZelCompletion::Prefix)) {
         return TierPrefix;
@@ -578,7 +584,12 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     }
     // Every kind is kept by a longer text only where it was kept by the
     // shorter one, so a grown text needs to look at the previous matches only.
-    const bool grown = sameItems && !m_query.isEmpty() && query.startsWith(m_query);
+    // Not after half of a pair, though: the fuzzy match compares code
+    // points, and the half alone matched nothing that the whole pair does.
+    // Nor after a text without a word while word starts are on: no word
+    // matched nothing, while a word may match what the text did not.
+    const bool grown = sameItems && !m_query.isEmpty() && !m_query.back().isHighSurrogate()
+        && (!m_kinds.testFlag(ZelCompletion::WordStart) || !m_queryWords.empty()) && query.startsWith(m_query);
 
     m_query = query;
     m_queryPoints.clear();
@@ -758,9 +769,14 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
     cpToUnit.push_back(int(f.size()));
     positions.clear();
 
+    // Every code point that the code units touch, so that a text ending in
+    // half of a pair still marks the whole pair.
     auto contiguous = [&](qsizetype unitStart, qsizetype unitLength) {
+        if (unitLength <= 0) {
+            return;
+        }
         const int a = unitToCp[size_t(unitStart)];
-        const int b = unitToCp[size_t(unitStart + unitLength)];
+        const int b = unitToCp[size_t(unitStart + unitLength - 1)] + 1;
         for (int p = a; p < b; ++p) {
             positions.push_back(p);
         }
@@ -887,7 +903,8 @@ QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int
     for (const int p : positions) {
         const quint32 fs = quint32(cpToUnit[size_t(p)]);
         const quint32 fe = quint32(cpToUnit[size_t(p) + 1]);
-        const qsizetype start = original(fs);
+        // From the start of the item on, marks that folded to nothing included.
+        const qsizetype start = fs == 0 ? 0 : original(fs);
         qsizetype end = originalEnd(original(fe - 1));
         if (fe < e.foldLength) {
             end = std::max(end, original(fe));
@@ -932,7 +949,10 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
     switch (hit.tier) {
     case TierExact: {
         // An exact match is a match of every kind; it reports the best one on.
-        const int kinds = int(m_kinds);
+        int kinds = int(m_kinds);
+        if ((kinds & -kinds) == ZelCompletion::WordStart && !wordStartsMatch(hit.entry)) {
+            kinds &= ~int(ZelCompletion::WordStart);
+        }
         kind = ZelMatch::Kind(kinds & -kinds);
         break;
     }

@@ -145,6 +145,7 @@ struct Harness {
     ZelCompletion::MatchFolding folding = ZelCompletion::NoFolding;
     bool ignoreCase = false;
     bool layerOn = true;
+    int limit = 1000;
 
     ZelCompletion::MatchFolding effectiveFolding() const
     {
@@ -232,7 +233,7 @@ struct Harness {
             ZEL_FUZZ_CHECK(r.length > 0 && r.start > end && r.start + r.length <= item.size(),
                            "bad range %lld+%lld in %s", (long long)r.start, (long long)r.length,
                            zelFuzzShow(item).constData());
-            ZEL_FUZZ_CHECK(!item.at(r.start).isLowSurrogate() || !item.at(r.start - 1).isHighSurrogate(),
+            ZEL_FUZZ_CHECK(r.start == 0 || !item.at(r.start).isLowSurrogate() || !item.at(r.start - 1).isHighSurrogate(),
                            "range splits a pair in %s", zelFuzzShow(item).constData());
             const qsizetype e = r.start + r.length;
             ZEL_FUZZ_CHECK(e == item.size() || !item.at(e).isLowSurrogate() || !item.at(e - 1).isHighSurrogate(),
@@ -340,17 +341,22 @@ struct Harness {
             previousTier = tier;
             checkRanges(m, text, tier);
         }
+        // The lists hold the best matchLimit() of them.
+        const QStringList top = limit > 0 ? texts.mid(0, limit) : texts;
         const QStringList all = c.allMatches(text);
-        ZEL_FUZZ_CHECK(all == texts, "allMatches(%s) = %s, ranked %s", zelFuzzShow(text).constData(),
-                       zelFuzzShow(all).constData(), zelFuzzShow(texts).constData());
-        ZEL_FUZZ_CHECK(c.allWeightedMatches(text).list(true) == texts, "allWeightedMatches(%s) out of rank",
+        ZEL_FUZZ_CHECK(all == top, "allMatches(%s) = %s, ranked %s, limit %d", zelFuzzShow(text).constData(),
+                       zelFuzzShow(all).constData(), zelFuzzShow(texts).constData(), limit);
+        ZEL_FUZZ_CHECK(c.allWeightedMatches(text).list(true) == top, "allWeightedMatches(%s) out of rank",
                        zelFuzzShow(text).constData());
+        const QList<ZelMatch> limited = c.rankedMatches(text, limit > 0 ? limit : -1);
+        ZEL_FUZZ_CHECK(limited == ranked.mid(0, top.size()), "rankedMatches(%s, %d) differs from the head of all",
+                       zelFuzzShow(text).constData(), limit);
         const QString first = c.makeCompletion(text);
         ZEL_FUZZ_CHECK(first == (texts.isEmpty() ? QString() : texts.first()), "makeCompletion(%s) = %s",
                        zelFuzzShow(text).constData(), zelFuzzShow(first).constData());
-        ZEL_FUZZ_CHECK(c.allMatches() == texts, "allMatches() after makeCompletion(%s)", zelFuzzShow(text).constData());
-        if (texts.size() > 1) {
-            ZEL_FUZZ_CHECK(c.nextMatch() == texts.at(1), "nextMatch() after %s", zelFuzzShow(text).constData());
+        ZEL_FUZZ_CHECK(c.allMatches() == top, "allMatches() after makeCompletion(%s)", zelFuzzShow(text).constData());
+        if (top.size() > 1) {
+            ZEL_FUZZ_CHECK(c.nextMatch() == top.at(1), "nextMatch() after %s", zelFuzzShow(text).constData());
         }
     }
 
@@ -401,6 +407,10 @@ struct Harness {
         layerOn = kinds != ZelCompletion::Prefix || folding != ZelCompletion::NoFolding;
         c.setCompletionMode(ZelCompletion::CompletionDropdown);
         plain.setCompletionMode(ZelCompletion::CompletionDropdown);
+        // Small limits, so that the best tiers fill them from the sorted
+        // indexes alone.
+        limit = in.byte() % 6;
+        c.setMatchLimit(limit);
 
         int ops = 0;
         while (!in.atEnd() && ops++ < 40) {

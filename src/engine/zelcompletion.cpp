@@ -163,7 +163,7 @@ void ZelCompletionPrivate::searchIntoMatches(const QString &text)
         if (matches.order() != ZelCompletion::Insertion) {
             matches.reset(ZelCompletion::Insertion);
         }
-        const std::vector<ZelMatcher::Hit> &hits = matcher->search(text, order, sorterFunction);
+        const std::vector<ZelMatcher::Hit> &hits = matcher->search(text, order, sorterFunction, matchLimit);
         for (const ZelMatcher::Hit &hit : hits) {
             matches.append(int(matcher->weight(hit.entry)), matcher->text(hit.entry));
         }
@@ -357,7 +357,7 @@ QStringList ZelCompletion::allMatches(const QString &text)
     Q_D(ZelCompletion);
     QStringList list;
     if (d->matcher) {
-        list = d->matcher->texts(d->matcher->search(text, d->order, d->sorterFunction));
+        list = d->matcher->texts(d->matcher->search(text, d->order, d->sorterFunction, d->matchLimit));
     } else if (d->matchesHold(text)) {
         // The dropdown modes ask right after makeCompletion() searched the
         // same text: skip the second search.
@@ -384,7 +384,7 @@ ZelCompletionMatches ZelCompletion::allWeightedMatches(const QString &text)
     if (d->matcher) {
         // Ranked already: list() reads the items from the back, and must not sort.
         ZelCompletionMatches result(false);
-        const std::vector<ZelMatcher::Hit> &hits = d->matcher->search(text, d->order, d->sorterFunction);
+        const std::vector<ZelMatcher::Hit> &hits = d->matcher->search(text, d->order, d->sorterFunction, d->matchLimit);
         result.reserve(qsizetype(hits.size()));
         for (auto it = hits.crbegin(); it != hits.crend(); ++it) {
             result.append(int(d->matcher->weight(it->entry)), d->matcher->text(it->entry));
@@ -420,6 +420,18 @@ void ZelCompletion::setMatchFolding(MatchFolding folding)
     d->updateMatcher();
 }
 
+void ZelCompletion::setMatchLimit(int limit)
+{
+    Q_D(ZelCompletion);
+    d->matchLimit = limit;
+}
+
+int ZelCompletion::matchLimit() const
+{
+    Q_D(const ZelCompletion);
+    return d->matchLimit;
+}
+
 ZelCompletion::MatchFolding ZelCompletion::matchFolding() const
 {
     Q_D(const ZelCompletion);
@@ -431,7 +443,7 @@ QList<ZelMatch> ZelCompletion::rankedMatches(const QString &text, qsizetype limi
     Q_D(ZelCompletion);
     QList<ZelMatch> result;
     if (d->matcher) {
-        const std::vector<ZelMatcher::Hit> &hits = d->matcher->search(text, d->order, d->sorterFunction);
+        const std::vector<ZelMatcher::Hit> &hits = d->matcher->search(text, d->order, d->sorterFunction, limit);
         const size_t n = limit < 0 ? hits.size() : std::min(hits.size(), size_t(limit));
         result.reserve(qsizetype(n));
         for (size_t i = 0; i < n; ++i) {

@@ -232,6 +232,17 @@ public:
     MatchFolding matchFolding() const;
 
     /**
+     * Sets how many matches the match lists, the dropdown modes and the
+     * rotation hold at most while kinds other than Prefix alone are on:
+     * the best @p limit, in rank order. 0 or less: all of them. A fuzzy
+     * match of a letter or two finds most items, which no list needs.
+     */
+    void setMatchLimit(int limit);
+
+    /** The most matches a ranked list holds; 1000 by default. */
+    int matchLimit() const;
+
+    /**
      * The first @p limit matches of @p text (all when @p limit is negative),
      * ranked, each with its kind, score and matched ranges.
      *

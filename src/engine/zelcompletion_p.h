@@ -140,6 +140,7 @@ public:
     std::unique_ptr<ZelMatcher> matcher;
     ZelCompletion::MatchKinds matchKinds = ZelCompletion::Prefix;
     ZelCompletion::MatchFolding matchFolding = ZelCompletion::NoFolding;
+    int matchLimit = 1000;
 
     Q_DECLARE_PUBLIC(ZelCompletion)
 };

@@ -211,6 +211,7 @@ bool startsWord(CharClass previous, CharClass current)
 ZelMatcher::ZelMatcher(ZelCompletion::MatchKinds kinds, ZelCompletion::MatchFolding folding)
     : m_kinds(kinds)
     , m_folding(folding)
+    , m_unitCount(0x10000, 0)
 {
 }
 
@@ -308,7 +309,11 @@ void ZelMatcher::appendFolded(quint32 entry, const QString &item)
     foldInto(item, m_folded, &map);
     e.foldStart = quint32(start);
     e.foldLength = quint32(m_folded.size() - start);
+    for (size_t k = start; k < m_folded.size(); ++k) {
+        ++m_unitCount[m_folded[k]];
+    }
     m_folded.push_back(0);
+    m_sortedValid = false;
     m_wordStarts.resize((m_folded.size() + 63) / 64, 0);
 
     bool identity = map.size() == size_t(item.size());
@@ -417,6 +422,9 @@ void ZelMatcher::removeItem(const QString &item)
     ++m_generation;
     m_texts[entry] = QString();
     ++m_dead;
+    for (quint32 k = 0; k < m_entries[entry].foldLength; ++k) {
+        --m_unitCount[m_folded[m_entries[entry].foldStart + k]];
+    }
     // Linear probing: take the slot out and put back the run after it.
     const size_t mask = m_slots.size() - 1;
     size_t s = qHash(QStringView(item)) & mask;
@@ -444,6 +452,11 @@ void ZelMatcher::clear()
     m_maps.clear();
     m_slots.clear();
     m_dead = 0;
+    std::fill(m_unitCount.begin(), m_unitCount.end(), 0);
+    m_byText.clear();
+    m_byWord.clear();
+    m_sortedValid = false;
+    m_candidatesValid = false;
     m_candidates.clear();
     m_hits.clear();
     m_rankingValid = false;
@@ -469,6 +482,8 @@ void ZelMatcher::rebuild()
     m_wordStarts.clear();
     m_maps.clear();
     m_dead = 0;
+    std::fill(m_unitCount.begin(), m_unitCount.end(), 0);
+    m_candidatesValid = false;
     for (quint32 entry = 0; entry < m_texts.size(); ++entry) {
         appendFolded(entry, m_texts[entry]);
     }
@@ -485,7 +500,9 @@ size_t ZelMatcher::memoryBytes() const
     size_t bytes = m_entries.capacity() * sizeof(Entry) + m_texts.capacity() * sizeof(QString)
         + m_folded.capacity() * sizeof(char16_t) + m_wordStarts.capacity() * sizeof(quint64)
         + m_maps.capacity() * sizeof(quint32) + m_slots.capacity() * sizeof(quint32)
-        + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit);
+        + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit)
+        + m_unitCount.capacity() * sizeof(quint32) + m_byText.capacity() * sizeof(quint32)
+        + m_byWord.capacity() * sizeof(WordStart);
     for (const QString &t : m_texts) {
         if (!t.isNull()) {
             // The string's block: header, code units and terminator.
@@ -571,15 +588,135 @@ quint8 ZelMatcher::tierOf(quint32 entry) const
     return TierNone;
 }
 
+// Compares the folded text at buffer position @p a with @p q (length
+// @p ql) over at most @p ql code units: negative, 0 (starts with q) or
+// positive. Every folded text ends in a 0, which sorts first.
+static int comparePrefix(const char16_t *a, const char16_t *q, qsizetype ql)
+{
+    for (qsizetype i = 0; i < ql; ++i) {
+        if (a[i] != q[i]) {
+            return a[i] < q[i] ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+static bool suffixLess(const char16_t *a, const char16_t *b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a < *b;
+}
+
+void ZelMatcher::ensureSorted()
+{
+    if (m_sortedValid) {
+        return;
+    }
+    m_sortedValid = true;
+    m_byText.clear();
+    m_byWord.clear();
+    for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+        if (m_texts[entry].isNull()) {
+            continue;
+        }
+        const Entry &e = m_entries[entry];
+        m_byText.push_back(entry);
+        for (quint32 f = 1; f < e.foldLength; ++f) {
+            if (isWordStart(e.foldStart + f)) {
+                m_byWord.push_back(WordStart{e.foldStart + f, entry});
+            }
+        }
+    }
+    const char16_t *buffer = m_folded.data();
+    std::sort(m_byText.begin(), m_byText.end(), [this, buffer](quint32 a, quint32 b) {
+        return suffixLess(buffer + m_entries[a].foldStart, buffer + m_entries[b].foldStart);
+    });
+    std::sort(m_byWord.begin(), m_byWord.end(),
+              [buffer](const WordStart &a, const WordStart &b) { return suffixLess(buffer + a.pos, buffer + b.pos); });
+    m_byText.shrink_to_fit();
+    m_byWord.shrink_to_fit();
+}
+
+bool ZelMatcher::searchTopTiers(qsizetype limit)
+{
+    ensureSorted();
+    const char16_t *buffer = m_folded.data();
+    const char16_t *q = reinterpret_cast<const char16_t *>(m_query.constData());
+    const qsizetype ql = m_query.size();
+
+    auto textBegin = std::partition_point(m_byText.begin(), m_byText.end(), [&](quint32 e) {
+        return comparePrefix(buffer + m_entries[e].foldStart, q, ql) < 0;
+    });
+    auto textEnd = std::partition_point(textBegin, m_byText.end(), [&](quint32 e) {
+        return comparePrefix(buffer + m_entries[e].foldStart, q, ql) == 0;
+    });
+    std::vector<quint32> exact;
+    std::vector<quint32> prefix;
+    for (auto it = textBegin; it != textEnd; ++it) {
+        if (m_texts[*it].isNull()) {
+            continue;
+        }
+        (m_entries[*it].foldLength == quint32(ql) ? exact : prefix).push_back(*it);
+    }
+    std::vector<quint32> words;
+    if (qsizetype(exact.size() + prefix.size()) < limit) {
+        if (!m_kinds.testFlag(ZelCompletion::WordStart)) {
+            return false;
+        }
+        // The text is one word here, so a word-start match is an occurrence
+        // at a word start of an item that does not start with the text.
+        const qsizetype wl = m_queryWords.front().size();
+        auto wordBegin = std::partition_point(m_byWord.begin(), m_byWord.end(),
+                                              [&](const WordStart &w) { return comparePrefix(buffer + w.pos, q, wl) < 0; });
+        auto wordEnd = std::partition_point(wordBegin, m_byWord.end(),
+                                            [&](const WordStart &w) { return comparePrefix(buffer + w.pos, q, wl) == 0; });
+        for (auto it = wordBegin; it != wordEnd; ++it) {
+            const Entry &e = m_entries[it->entry];
+            if (!m_texts[it->entry].isNull() && comparePrefix(buffer + e.foldStart, q, ql) != 0) {
+                words.push_back(it->entry);
+            }
+        }
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        if (qsizetype(exact.size() + prefix.size() + words.size()) < limit) {
+            return false;
+        }
+    }
+    // The first @p limit in the items' order, tier by tier.
+    qsizetype room = limit;
+    auto take = [&](std::vector<quint32> &tier, quint8 t) {
+        const qsizetype n = std::min(room, qsizetype(tier.size()));
+        if (n < qsizetype(tier.size())) {
+            std::nth_element(tier.begin(), tier.begin() + n, tier.end());
+        }
+        std::sort(tier.begin(), tier.begin() + n);
+        for (qsizetype i = 0; i < n; ++i) {
+            m_hits.push_back(Hit{tier[size_t(i)], t, 0});
+        }
+        room -= n;
+    };
+    take(exact, TierExact);
+    take(prefix, TierPrefix);
+    take(words, TierWordStart);
+    return true;
+}
+
 const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelCompletion::CompOrder order,
-                                                     const ZelCompletion::SorterFunction &sorter)
+                                                     const ZelCompletion::SorterFunction &sorter, qsizetype limit)
 {
     std::vector<char16_t> folded;
     foldInto(text, folded, nullptr);
     const QString query(reinterpret_cast<const QChar *>(folded.data()), qsizetype(folded.size()));
+    if (limit <= 0) {
+        limit = -1;
+    }
 
     const bool sameItems = m_queryGeneration == m_generation && m_queryKinds == m_kinds;
-    if (sameItems && m_rankingValid && order == m_queryOrder && order != ZelCompletion::Sorted && query == m_query) {
+    if (sameItems && m_rankingValid && order == m_queryOrder && order != ZelCompletion::Sorted && limit == m_queryLimit
+        && query == m_query) {
         return m_hits;
     }
     // Every kind is kept by a longer text only where it was kept by the
@@ -588,7 +725,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     // points, and the half alone matched nothing that the whole pair does.
     // Nor after a text without a word while word starts are on: no word
     // matched nothing, while a word may match what the text did not.
-    const bool grown = sameItems && !m_query.isEmpty() && !m_query.back().isHighSurrogate()
+    const bool grown = sameItems && m_candidatesValid && !m_query.isEmpty() && !m_query.back().isHighSurrogate()
         && (!m_kinds.testFlag(ZelCompletion::WordStart) || !m_queryWords.empty()) && query.startsWith(m_query);
 
     m_query = query;
@@ -614,26 +751,41 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     m_queryGeneration = m_generation;
     m_queryKinds = m_kinds;
     m_queryOrder = order;
+    m_queryLimit = limit;
     m_rankingValid = true;
     m_hits.clear();
+    if (m_query.isEmpty()) {
+        m_candidatesValid = false;
+        return m_hits;
+    }
+
+    const bool oneWordAtStart = m_queryWords.size() == 1 && m_queryWords.front().data() == m_query.constData();
+    // With a limit, in Insertion order, the best tiers often fill it alone;
+    // they come from the sorted indexes without looking at every item.
+    if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix) && !grown
+        && (!m_kinds.testFlag(ZelCompletion::WordStart) || oneWordAtStart)) {
+        if (searchTopTiers(limit)) {
+            m_candidatesValid = false;
+            return m_hits;
+        }
+        m_hits.clear();
+    }
 
     std::vector<quint32> candidates;
+    std::vector<quint32> tiers[TierNone];
     auto consider = [&](quint32 entry) {
         const quint8 tier = tierOf(entry);
         if (tier != TierNone) {
             candidates.push_back(entry);
-            m_hits.push_back(Hit{entry, tier, 0});
+            tiers[tier].push_back(entry);
         }
     };
 
-    if (m_query.isEmpty()) {
-        // nothing matches
-    } else if (grown) {
+    if (grown) {
         for (const quint32 entry : m_candidates) {
             consider(entry);
         }
-    } else if (m_kinds.testFlag(ZelCompletion::WordStart)
-               && (m_queryWords.size() != 1 || m_queryWords.front().data() != m_query.constData())) {
+    } else if (m_kinds.testFlag(ZelCompletion::WordStart) && !oneWordAtStart) {
         // The typed words may be anywhere in the item: look at every item.
         for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
             if (!m_texts[entry].isNull()) {
@@ -641,15 +793,27 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             }
         }
     } else {
-        // Every kind needs the first typed code unit somewhere in the item:
-        // find its occurrences over the whole buffer at once and test only
-        // the items they fall in.
+        // Every kind needs each typed code unit somewhere in the item (word
+        // starts: each unit of the word): find the occurrences of the rarest
+        // one over the whole buffer at once and test only the items they
+        // fall in.
+        QChar rare = m_query.front();
+        for (const QChar c : m_queryWords.empty() ? QStringView(m_query) : m_queryWords.front()) {
+            if (m_unitCount[c.unicode()] < m_unitCount[rare.unicode()]) {
+                rare = c;
+            }
+        }
         const QStringView buffer(m_folded.data(), qsizetype(m_folded.size()));
-        const QChar first = m_query.front();
         quint32 entry = 0;
         const quint32 entries = quint32(m_entries.size());
-        qsizetype pos = buffer.indexOf(first);
+        qsizetype pos = buffer.indexOf(rare);
         while (pos >= 0) {
+            // The entries lie in buffer order.
+            if (entry < entries && quint64(pos) > m_entries[entry].foldStart + quint64(m_entries[entry].foldLength) + 64) {
+                entry = quint32(std::upper_bound(m_entries.begin() + entry, m_entries.end(), quint32(pos),
+                                                 [](quint32 p, const Entry &e) { return p < e.foldStart; })
+                                - m_entries.begin() - 1);
+            }
             while (entry < entries && m_entries[entry].foldStart + m_entries[entry].foldLength < quint64(pos)) {
                 ++entry;
             }
@@ -661,13 +825,23 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             }
             const qsizetype next = qsizetype(m_entries[entry].foldStart) + m_entries[entry].foldLength + 1;
             ++entry;
-            pos = next < buffer.size() ? buffer.indexOf(first, next) : -1;
+            pos = next < buffer.size() ? buffer.indexOf(rare, next) : -1;
         }
     }
     m_candidates = std::move(candidates);
+    m_candidatesValid = true;
 
-    // Rank: the scan went in the items' order, so a stable sort by tier keeps
-    // that order inside each tier.
+    // Rank: the scan went in the items' order, so each tier is in that order.
+    size_t total = 0;
+    for (const auto &tier : tiers) {
+        total += tier.size();
+    }
+    m_hits.reserve(total);
+    for (quint8 t = 0; t < TierNone; ++t) {
+        for (const quint32 entry : tiers[t]) {
+            m_hits.push_back(Hit{entry, t, 0});
+        }
+    }
     if (order == ZelCompletion::Weighted) {
         for (Hit &h : m_hits) {
             h.score = scoreHit(h.entry, h.tier);
@@ -684,10 +858,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             }
             return a.score > b.score;
         });
-    } else {
-        std::stable_sort(m_hits.begin(), m_hits.end(), [](const Hit &a, const Hit &b) { return a.tier < b.tier; });
-    }
-    if (order == ZelCompletion::Sorted) {
+    } else if (order == ZelCompletion::Sorted) {
         // The sorter orders each tier on its own.
         auto begin = m_hits.begin();
         while (begin != m_hits.end()) {
@@ -710,6 +881,9 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             }
             begin = end;
         }
+    }
+    if (limit > 0 && m_hits.size() > size_t(limit)) {
+        m_hits.resize(size_t(limit));
     }
     return m_hits;
 }

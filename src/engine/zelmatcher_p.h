@@ -70,10 +70,11 @@ public:
      * The matches of @p text, ranked: by tier, then in Insertion order by
      * the order the items came in, in Weighted order by weight (heaviest
      * first), then score, then that order, and in Sorted order by
-     * @p sorter within each tier. An empty text matches nothing.
+     * @p sorter within each tier. An empty text matches nothing. With a
+     * positive @p limit only the first @p limit matches.
      */
     const std::vector<Hit> &search(const QString &text, ZelCompletion::CompOrder order,
-                                   const ZelCompletion::SorterFunction &sorter);
+                                   const ZelCompletion::SorterFunction &sorter, qsizetype limit = -1);
 
     /** The texts of the first @p limit hits (all when negative). */
     QStringList texts(const std::vector<Hit> &hits, qsizetype limit = -1) const;
@@ -108,6 +109,14 @@ public:
     static int scoreOf(const std::vector<int> &positions, const std::vector<bool> &wordStarts);
 
 private:
+    struct WordStart {
+        quint32 pos; // in m_folded
+        quint32 entry;
+    };
+
+    void ensureSorted();
+    bool searchTopTiers(qsizetype limit);
+
     struct Entry {
         quint32 foldStart;
         quint32 foldLength;
@@ -147,6 +156,13 @@ private:
     std::vector<quint64> m_wordStarts; // one bit per code unit of m_folded
     std::vector<quint32> m_maps;
     std::vector<quint32> m_slots; // open addressing over m_texts
+    std::vector<quint32> m_unitCount; // live items' folded code units by value
+    // Built at the first search that needs them after items came in:
+    // entries by folded text, and word starts past the first character of
+    // an item by the folded text from there on.
+    std::vector<quint32> m_byText;
+    std::vector<WordStart> m_byWord;
+    bool m_sortedValid = false;
     size_t m_dead = 0;
     quint64 m_generation = 0;
     mutable QHash<char32_t, QString> m_foldCache;
@@ -158,7 +174,9 @@ private:
     quint64 m_queryGeneration = ~quint64(0);
     ZelCompletion::MatchKinds m_queryKinds;
     ZelCompletion::CompOrder m_queryOrder = ZelCompletion::Insertion;
+    qsizetype m_queryLimit = -1;
     bool m_rankingValid = false;
+    bool m_candidatesValid = false; // m_candidates holds every match of m_query
     std::vector<quint32> m_candidates; // entries that matched, ascending
     std::vector<Hit> m_hits;
 };

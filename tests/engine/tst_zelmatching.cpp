@@ -466,6 +466,41 @@ private Q_SLOTS:
         QCOMPARE(w.rankedMatches(S("a")).first().weight(), 6u);
     }
 
+    // A limit keeps the best matches, whether the best tiers fill it alone
+    // (looked up in the sorted indexes) or the items are scanned.
+    void limit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("prefix tier fills it") << 2 << S("ab") << L({"ab", "abz"});
+        QTest::newRow("word starts fill it") << 4 << S("ab") << L({"ab", "abz", "aba", "x ab"});
+        QTest::newRow("scanned") << 6 << S("ab") << L({"ab", "abz", "aba", "x ab", "y-abc", "xab"});
+        QTest::newRow("no limit") << 0 << S("ab") << L({"ab", "abz", "aba", "x ab", "y-abc", "xab", "a-b"});
+        QTest::newRow("one word, trailing space") << 1 << S("ab ") << L({"x ab"});
+    }
+
+    void limit()
+    {
+        QFETCH(int, limit);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        ZelCompletion c;
+        c.setMatchKinds(ZelCompletion::AllMatchKinds);
+        QCOMPARE(c.matchLimit(), 1000);
+        c.setMatchLimit(limit);
+        c.setItems(L({"xab", "x ab", "abz", "a-b", "y-abc", "aba", "ab"}));
+        QCOMPARE(c.allMatches(text), expected);
+        QCOMPARE(c.makeCompletion(text), expected.first());
+        QStringList ranked;
+        for (const ZelMatch &m : c.rankedMatches(text, limit > 0 ? limit : -1)) {
+            ranked.append(m.text());
+        }
+        QCOMPARE(ranked, expected);
+        c.addItem(S("ab0"));
+        QCOMPARE(c.allMatches(text).mid(0, 2), expected.mid(0, 2));
+    }
+
     // A text that grew reuses the previous matches; the result must equal a
     // fresh search.
     void growingText()

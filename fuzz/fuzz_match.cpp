@@ -395,6 +395,8 @@ struct Harness {
     void run(ZelFuzzReader &in)
     {
         const uint8_t setup = in.byte();
+        // Both ways of finding the items that hold the typed code units.
+        ZelMatcher::s_listsFrom = (setup & 6) == 6 ? 0 : 4096;
         order = ZelCompletion::CompOrder(setup % 3);
         c.setOrder(order);
         plain.setOrder(order);

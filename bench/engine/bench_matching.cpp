@@ -112,8 +112,16 @@ void run(const char *label, const QStringList &items, const QStringList &script,
     ZelCompletion allKinds;
     allKinds.setItems(items);
     before = heapInUse();
+    QElapsedTimer build;
+    build.start();
     allKinds.setMatchKinds(ZelCompletion::AllMatchKinds);
     allKinds.setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+    const double indexMs = double(build.nsecsElapsed()) / 1e6;
+    // The first search makes the sorted indexes and the per-unit lists.
+    build.start();
+    allKinds.makeCompletion(QStringLiteral("zq"));
+    allKinds.makeCompletion(QStringLiteral("q"));
+    const double firstSearchMs = double(build.nsecsElapsed()) / 1e6;
     const size_t indexBytes = heapInUse() - before;
 
     QStringListModel model(items);
@@ -167,6 +175,8 @@ void run(const char *label, const QStringList &items, const QStringList &script,
     std::printf("   tree %.1f MB (%.1f bytes per item), index %.1f MB (%.1f bytes per item, %.2f of the tree)\n",
                 double(treeBytes) / 1e6, double(treeBytes) / double(items.size()), double(indexBytes) / 1e6,
                 double(indexBytes) / double(items.size()), double(indexBytes) / double(treeBytes));
+    std::printf("   index built from the tree in %.0f ms, sorted indexes at the first search %.0f ms\n", indexMs,
+                firstSearchMs);
     if (markdown) {
         std::printf("\n| %s | Median ms | p99 ms | Max ms | First letter, median ms | First letter, max ms | Median / prefix only | p99 / prefix only |\n",
                     label);

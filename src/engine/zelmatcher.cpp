@@ -125,6 +125,7 @@ static const FullFold fullFolds[] = {
 
 constexpr quint32 EmptySlot = ~quint32(0);
 constexpr quint32 Identity = ~quint32(0);
+constexpr quint32 Dead = ~quint32(0);
 
 // Scores: every matched character counts, more at the start of a word (most
 // of all for the first typed character) and in a run; gaps cost.
@@ -208,10 +209,11 @@ bool startsWord(CharClass previous, CharClass current)
 
 } // namespace
 
+size_t ZelMatcher::s_listsFrom = 4096;
+
 ZelMatcher::ZelMatcher(ZelCompletion::MatchKinds kinds, ZelCompletion::MatchFolding folding)
     : m_kinds(kinds)
     , m_folding(folding)
-    , m_unitCount(0x10000, 0)
 {
 }
 
@@ -301,7 +303,7 @@ void ZelMatcher::foldInto(QStringView text, std::vector<char16_t> &out, std::vec
     }
 }
 
-void ZelMatcher::appendFolded(quint32 entry, const QString &item)
+void ZelMatcher::appendFolded(quint32 entry, QStringView item)
 {
     Entry &e = m_entries[entry];
     const size_t start = m_folded.size();
@@ -309,11 +311,15 @@ void ZelMatcher::appendFolded(quint32 entry, const QString &item)
     foldInto(item, m_folded, &map);
     e.foldStart = quint32(start);
     e.foldLength = quint32(m_folded.size() - start);
-    for (size_t k = start; k < m_folded.size(); ++k) {
-        ++m_unitCount[m_folded[k]];
+    if (!m_light) {
+        if (m_unitCount.empty()) {
+            m_unitCount.assign(0x10000, 0);
+        }
+        for (size_t k = start; k < m_folded.size(); ++k) {
+            ++m_unitCount[m_folded[k]];
+        }
     }
     m_folded.push_back(0);
-    m_sortedValid = false;
     m_wordStarts.resize((m_folded.size() + 63) / 64, 0);
 
     bool identity = map.size() == size_t(item.size());
@@ -360,7 +366,7 @@ quint32 ZelMatcher::find(QStringView item) const
         if (entry == EmptySlot) {
             return EmptySlot;
         }
-        if (m_texts[entry] == item) {
+        if (originalView(entry) == item) {
             return entry;
         }
     }
@@ -369,7 +375,7 @@ quint32 ZelMatcher::find(QStringView item) const
 void ZelMatcher::insertSlot(quint32 entry)
 {
     const size_t mask = m_slots.size() - 1;
-    size_t s = qHash(QStringView(m_texts[entry])) & mask;
+    size_t s = qHash(originalView(entry)) & mask;
     while (m_slots[s] != EmptySlot) {
         s = (s + 1) & mask;
     }
@@ -379,12 +385,12 @@ void ZelMatcher::insertSlot(quint32 entry)
 void ZelMatcher::growSlots()
 {
     size_t size = 1024;
-    while (size < m_texts.size() * 2) {
+    while (size < m_entries.size() * 2) {
         size *= 2;
     }
     m_slots.assign(size, EmptySlot);
-    for (quint32 entry = 0; entry < m_texts.size(); ++entry) {
-        if (!m_texts[entry].isNull()) {
+    for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+        if (isLive(entry)) {
             insertSlot(entry);
         }
     }
@@ -403,10 +409,10 @@ void ZelMatcher::addItem(const QString &item, quint32 increment)
         return;
     }
     const quint32 entry = quint32(m_entries.size());
-    m_entries.push_back(Entry{0, 0, increment, Identity});
-    m_texts.push_back(item);
-    appendFolded(entry, m_texts.back());
-    if (m_texts.size() * 2 > m_slots.size()) {
+    m_entries.push_back(Entry{0, 0, increment, Identity, quint32(m_orig.size()), quint32(item.size())});
+    m_orig.insert(m_orig.end(), item.utf16(), item.utf16() + item.size());
+    appendFolded(entry, item);
+    if (m_entries.size() * 2 > m_slots.size()) {
         growSlots();
     } else {
         insertSlot(entry);
@@ -420,9 +426,9 @@ void ZelMatcher::removeItem(const QString &item)
         return;
     }
     ++m_generation;
-    m_texts[entry] = QString();
+    m_entries[entry].origStart = Dead;
     ++m_dead;
-    for (quint32 k = 0; k < m_entries[entry].foldLength; ++k) {
+    for (quint32 k = 0; k < m_entries[entry].foldLength && !m_light; ++k) {
         --m_unitCount[m_folded[m_entries[entry].foldStart + k]];
     }
     // Linear probing: take the slot out and put back the run after it.
@@ -437,7 +443,7 @@ void ZelMatcher::removeItem(const QString &item)
         m_slots[t] = EmptySlot;
         insertSlot(moved);
     }
-    if (m_dead > 1024 && m_dead * 2 > m_texts.size()) {
+    if (m_dead > 1024 && m_dead * 2 > m_entries.size()) {
         rebuild();
     }
 }
@@ -446,7 +452,7 @@ void ZelMatcher::clear()
 {
     ++m_generation;
     m_entries.clear();
-    m_texts.clear();
+    m_orig.clear();
     m_folded.clear();
     m_wordStarts.clear();
     m_maps.clear();
@@ -467,25 +473,26 @@ void ZelMatcher::rebuild()
 {
     ++m_generation;
     std::vector<Entry> entries;
-    std::vector<QString> texts;
-    entries.reserve(m_texts.size() - m_dead);
-    texts.reserve(m_texts.size() - m_dead);
-    for (size_t i = 0; i < m_texts.size(); ++i) {
-        if (!m_texts[i].isNull()) {
-            entries.push_back(Entry{0, 0, m_entries[i].weight, Identity});
-            texts.push_back(std::move(m_texts[i]));
+    std::vector<char16_t> orig;
+    entries.reserve(m_entries.size() - m_dead);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (isLive(quint32(i))) {
+            const Entry &e = m_entries[i];
+            entries.push_back(Entry{0, 0, e.weight, Identity, quint32(orig.size()), e.origLength});
+            orig.insert(orig.end(), m_orig.begin() + e.origStart, m_orig.begin() + e.origStart + e.origLength);
         }
     }
     m_entries = std::move(entries);
-    m_texts = std::move(texts);
+    m_orig = std::move(orig);
     m_folded.clear();
     m_wordStarts.clear();
     m_maps.clear();
     m_dead = 0;
     std::fill(m_unitCount.begin(), m_unitCount.end(), 0);
     m_candidatesValid = false;
-    for (quint32 entry = 0; entry < m_texts.size(); ++entry) {
-        appendFolded(entry, m_texts[entry]);
+    m_sortedValid = false;
+    for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+        appendFolded(entry, originalView(entry));
     }
     m_folded.shrink_to_fit();
     m_maps.shrink_to_fit();
@@ -497,19 +504,14 @@ void ZelMatcher::rebuild()
 
 size_t ZelMatcher::memoryBytes() const
 {
-    size_t bytes = m_entries.capacity() * sizeof(Entry) + m_texts.capacity() * sizeof(QString)
+    return m_entries.capacity() * sizeof(Entry) + m_orig.capacity() * sizeof(char16_t)
         + m_folded.capacity() * sizeof(char16_t) + m_wordStarts.capacity() * sizeof(quint64)
         + m_maps.capacity() * sizeof(quint32) + m_slots.capacity() * sizeof(quint32)
         + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit)
         + m_unitCount.capacity() * sizeof(quint32) + m_byText.capacity() * sizeof(quint32)
-        + m_byWord.capacity() * sizeof(WordStart);
-    for (const QString &t : m_texts) {
-        if (!t.isNull()) {
-            // The string's block: header, code units and terminator.
-            bytes += sizeof(QArrayData) + size_t(t.capacity() + 1) * sizeof(QChar);
-        }
-    }
-    return bytes;
+        + m_byWord.capacity() * sizeof(WordStart) + m_postStart.capacity() * sizeof(quint32)
+        + m_postings.capacity() * sizeof(quint32) + m_bitmapOf.capacity() * sizeof(int)
+        + m_bitmaps.capacity() * sizeof(quint64);
 }
 
 bool ZelMatcher::wordStartsMatch(quint32 entry) const
@@ -612,14 +614,15 @@ static bool suffixLess(const char16_t *a, const char16_t *b)
 
 void ZelMatcher::ensureSorted()
 {
-    if (m_sortedValid) {
+    // Items added later are looked at one by one, until there are many.
+    if (m_sortedValid && m_entries.size() - m_indexedEntries <= std::max<size_t>(1024, m_indexedEntries / 8)) {
         return;
     }
     m_sortedValid = true;
     m_byText.clear();
     m_byWord.clear();
     for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
-        if (m_texts[entry].isNull()) {
+        if (!isLive(entry)) {
             continue;
         }
         const Entry &e = m_entries[entry];
@@ -631,6 +634,52 @@ void ZelMatcher::ensureSorted()
         }
     }
     const char16_t *buffer = m_folded.data();
+    // Which items hold each code unit: a list per unit, and for the units
+    // that many items hold, a bitmap as well.
+    m_postStart.assign(0x10001, 0);
+    std::vector<char16_t> units;
+    auto distinctUnits = [&](const Entry &e) {
+        units.assign(buffer + e.foldStart, buffer + e.foldStart + e.foldLength);
+        std::sort(units.begin(), units.end());
+        units.erase(std::unique(units.begin(), units.end()), units.end());
+    };
+    for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+        if (isLive(entry)) {
+            distinctUnits(m_entries[entry]);
+            for (const char16_t u : units) {
+                ++m_postStart[size_t(u) + 1];
+            }
+        }
+    }
+    for (size_t u = 1; u < m_postStart.size(); ++u) {
+        m_postStart[u] += m_postStart[u - 1];
+    }
+    m_postings.assign(m_postStart.back(), 0);
+    std::vector<quint32> fill(m_postStart.begin(), m_postStart.end() - 1);
+    const size_t words = (m_entries.size() + 63) / 64;
+    const quint32 dense = std::max<quint32>(64, quint32(m_entries.size() / 64));
+    m_bitmapOf.assign(0x10000, -1);
+    m_bitmaps.clear();
+    for (size_t u = 0; u < 0x10000; ++u) {
+        if (m_postStart[u + 1] - m_postStart[u] >= dense) {
+            m_bitmapOf[u] = int(m_bitmaps.size() / std::max<size_t>(words, 1));
+            m_bitmaps.resize(m_bitmaps.size() + words, 0);
+        }
+    }
+    for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+        if (isLive(entry)) {
+            distinctUnits(m_entries[entry]);
+            for (const char16_t u : units) {
+                m_postings[fill[u]++] = entry;
+                if (m_bitmapOf[u] >= 0) {
+                    m_bitmaps[size_t(m_bitmapOf[u]) * words + entry / 64] |= quint64(1) << (entry % 64);
+                }
+            }
+        }
+    }
+    m_bitmapWords = words;
+    m_indexedEntries = quint32(m_entries.size());
+
     std::sort(m_byText.begin(), m_byText.end(), [this, buffer](quint32 a, quint32 b) {
         return suffixLess(buffer + m_entries[a].foldStart, buffer + m_entries[b].foldStart);
     });
@@ -656,10 +705,16 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
     std::vector<quint32> exact;
     std::vector<quint32> prefix;
     for (auto it = textBegin; it != textEnd; ++it) {
-        if (m_texts[*it].isNull()) {
+        if (!isLive(*it)) {
             continue;
         }
         (m_entries[*it].foldLength == quint32(ql) ? exact : prefix).push_back(*it);
+    }
+    for (quint32 entry = m_indexedEntries; entry < m_entries.size(); ++entry) {
+        const Entry &e = m_entries[entry];
+        if (isLive(entry) && e.foldLength >= quint32(ql) && comparePrefix(buffer + e.foldStart, q, ql) == 0) {
+            (e.foldLength == quint32(ql) ? exact : prefix).push_back(entry);
+        }
     }
     std::vector<quint32> words;
     if (qsizetype(exact.size() + prefix.size()) < limit) {
@@ -675,8 +730,14 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
                                             [&](const WordStart &w) { return comparePrefix(buffer + w.pos, q, wl) == 0; });
         for (auto it = wordBegin; it != wordEnd; ++it) {
             const Entry &e = m_entries[it->entry];
-            if (!m_texts[it->entry].isNull() && comparePrefix(buffer + e.foldStart, q, ql) != 0) {
+            if (isLive(it->entry) && comparePrefix(buffer + e.foldStart, q, ql) != 0) {
                 words.push_back(it->entry);
+            }
+        }
+        for (quint32 entry = m_indexedEntries; entry < m_entries.size(); ++entry) {
+            const Entry &e = m_entries[entry];
+            if (isLive(entry) && comparePrefix(buffer + e.foldStart, q, ql) != 0 && wordStartsMatch(entry)) {
+                words.push_back(entry);
             }
         }
         std::sort(words.begin(), words.end());
@@ -754,7 +815,8 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     m_queryLimit = limit;
     m_rankingValid = true;
     m_hits.clear();
-    if (m_query.isEmpty()) {
+    if (m_query.isEmpty() || m_query.contains(QChar(0)) || m_entries.empty()) {
+        // No item holds U+0000.
         m_candidatesValid = false;
         return m_hits;
     }
@@ -785,10 +847,52 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         for (const quint32 entry : m_candidates) {
             consider(entry);
         }
+    } else if (m_entries.size() >= s_listsFrom) {
+        // Every kind needs each typed code unit somewhere in the item: walk the items that hold the rarest one and look only at
+        // those that also hold the common ones.
+        ensureSorted();
+        // (Word starts do not need the spaces; the other kinds do.)
+        const bool skipSpaces = m_kinds.testFlag(ZelCompletion::WordStart) && !m_queryWords.empty();
+        std::vector<char16_t> units;
+        for (const QChar c : std::as_const(m_query)) {
+            if (!skipSpaces || !c.isSpace()) {
+                units.push_back(c.unicode());
+            }
+        }
+        std::sort(units.begin(), units.end());
+        units.erase(std::unique(units.begin(), units.end()), units.end());
+        auto listSize = [this](char16_t u) { return m_postStart[size_t(u) + 1] - m_postStart[u]; };
+        std::sort(units.begin(), units.end(), [&](char16_t a, char16_t b) { return listSize(a) < listSize(b); });
+        std::vector<const quint64 *> bitmaps;
+        for (size_t k = 1; k < units.size(); ++k) {
+            if (m_bitmapOf[units[k]] >= 0) {
+                bitmaps.push_back(m_bitmaps.data() + size_t(m_bitmapOf[units[k]]) * m_bitmapWords);
+            }
+        }
+        if (!units.empty()) {
+            const quint32 *it = m_postings.data() + m_postStart[units.front()];
+            const quint32 *end = m_postings.data() + m_postStart[size_t(units.front()) + 1];
+            for (; it != end; ++it) {
+                const quint32 entry = *it;
+                bool all = isLive(entry);
+                for (size_t k = 0; all && k < bitmaps.size(); ++k) {
+                    all = (bitmaps[k][entry / 64] >> (entry % 64)) & 1;
+                }
+                if (all) {
+                    consider(entry);
+                }
+            }
+        }
+        // Items added since the lists were made are not in them.
+        for (quint32 entry = m_indexedEntries; entry < m_entries.size(); ++entry) {
+            if (isLive(entry)) {
+                consider(entry);
+            }
+        }
     } else if (m_kinds.testFlag(ZelCompletion::WordStart) && !oneWordAtStart) {
         // The typed words may be anywhere in the item: look at every item.
         for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
-            if (!m_texts[entry].isNull()) {
+            if (isLive(entry)) {
                 consider(entry);
             }
         }
@@ -820,7 +924,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             if (entry >= entries) {
                 break;
             }
-            if (!m_texts[entry].isNull()) {
+            if (isLive(entry)) {
                 consider(entry);
             }
             const qsizetype next = qsizetype(m_entries[entry].foldStart) + m_entries[entry].foldLength + 1;
@@ -866,7 +970,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             QStringList tier;
             tier.reserve(end - begin);
             for (auto it = begin; it != end; ++it) {
-                tier.append(m_texts[it->entry]);
+                tier.append(this->text(it->entry));
             }
             sorter(tier);
             if (tier.size() == end - begin) {
@@ -894,7 +998,7 @@ QStringList ZelMatcher::texts(const std::vector<Hit> &hits, qsizetype limit) con
     QStringList list;
     list.reserve(qsizetype(n));
     for (size_t i = 0; i < n; ++i) {
-        list.append(m_texts[hits[i].entry]);
+        list.append(text(hits[i].entry));
     }
     return list;
 }
@@ -1063,7 +1167,7 @@ QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int
                                             const std::vector<int> &cpToUnit) const
 {
     const Entry &e = m_entries[entry];
-    const QString &item = m_texts[entry];
+    const QStringView item = originalView(entry);
     const quint32 *map = e.mapStart == Identity ? nullptr : m_maps.data() + e.mapStart;
     auto original = [&](quint32 f) { return map ? qsizetype(map[f]) : qsizetype(f); };
     auto originalEnd = [&](qsizetype o) {
@@ -1098,6 +1202,7 @@ QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int
 ZelMatch ZelMatcher::prefixMatch(const QString &item, qsizetype typedLength, quint32 weight)
 {
     ZelMatcher m(ZelCompletion::Prefix, ZelCompletion::NoFolding);
+    m.m_light = true;
     m.addItem(item, weight);
     if (m.m_entries.empty()) {
         return ZelMatch();
@@ -1142,6 +1247,6 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
     default:
         break;
     }
-    return ZelMatch(m_texts[hit.entry], m_entries[hit.entry].weight, kind, hit.tier == TierExact, score,
+    return ZelMatch(text(hit.entry), m_entries[hit.entry].weight, kind, hit.tier == TierExact, score,
                     rangesOf(hit.entry, positions, cpToUnit));
 }

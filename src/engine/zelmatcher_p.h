@@ -63,7 +63,7 @@ public:
     /** Number of items stored. */
     qsizetype count() const
     {
-        return qsizetype(m_texts.size()) - qsizetype(m_dead);
+        return qsizetype(m_entries.size()) - qsizetype(m_dead);
     }
 
     /**
@@ -82,7 +82,7 @@ public:
     ZelMatch match(const Hit &hit) const;
     QString text(quint32 entry) const
     {
-        return m_texts[entry];
+        return originalView(entry).toString();
     }
     quint32 weight(quint32 entry) const
     {
@@ -106,6 +106,13 @@ public:
      */
     static ZelMatch prefixMatch(const QString &item, qsizetype typedLength, quint32 weight);
 
+    /**
+     * From how many items on a search that cannot reuse the previous
+     * matches walks the per-unit item lists rather than the buffer. Tests
+     * lower it to reach that path with few items.
+     */
+    static size_t s_listsFrom;
+
     static int scoreOf(const std::vector<int> &positions, const std::vector<bool> &wordStarts);
 
 private:
@@ -122,9 +129,21 @@ private:
         quint32 foldLength;
         quint32 weight;
         quint32 mapStart; // ~0u: folded position i is the item's position i
+        quint32 origStart; // in m_orig; ~0u for a removed item
+        quint32 origLength;
     };
 
-    void appendFolded(quint32 entry, const QString &item);
+    bool isLive(quint32 entry) const
+    {
+        return m_entries[entry].origStart != ~quint32(0);
+    }
+    QStringView originalView(quint32 entry) const
+    {
+        const Entry &e = m_entries[entry];
+        return QStringView(m_orig.data() + e.origStart, qsizetype(e.origLength));
+    }
+
+    void appendFolded(quint32 entry, QStringView item);
     void rebuild();
     quint32 find(QStringView item) const;
     void insertSlot(quint32 entry);
@@ -151,18 +170,28 @@ private:
     ZelCompletion::MatchFolding m_folding;
 
     std::vector<Entry> m_entries;
-    std::vector<QString> m_texts; // null for a removed item
+    std::vector<char16_t> m_orig; // every item's own text, one after the other
     std::vector<char16_t> m_folded; // every folded item followed by a 0
     std::vector<quint64> m_wordStarts; // one bit per code unit of m_folded
     std::vector<quint32> m_maps;
-    std::vector<quint32> m_slots; // open addressing over m_texts
+    std::vector<quint32> m_slots; // open addressing over the live entries
     std::vector<quint32> m_unitCount; // live items' folded code units by value
     // Built at the first search that needs them after items came in:
     // entries by folded text, and word starts past the first character of
     // an item by the folded text from there on.
     std::vector<quint32> m_byText;
     std::vector<WordStart> m_byWord;
+    // Which items hold each folded code unit: m_postings from
+    // m_postStart[u] to m_postStart[u + 1], ascending; a bitmap over the
+    // entries for the units many items hold.
+    std::vector<quint32> m_postStart;
+    std::vector<quint32> m_postings;
+    std::vector<int> m_bitmapOf;
+    std::vector<quint64> m_bitmaps;
+    size_t m_bitmapWords = 0;
+    quint32 m_indexedEntries = 0;
     bool m_sortedValid = false;
+    bool m_light = false; // a helper for one item: no unit counts
     size_t m_dead = 0;
     quint64 m_generation = 0;
     mutable QHash<char32_t, QString> m_foldCache;

@@ -8,7 +8,7 @@
 // whole model. The three take turns on every keystroke, the one going first
 // rotating. A plain executable: it prints per-keystroke percentiles.
 //
-//   zelcompletion-bench-matching [--words N] [--markdown]
+//   zelcompletion-bench-matching [--words N] [--slowest N] [--markdown]
 #include <zelcompletion.h>
 
 #include <QCompleter>
@@ -80,6 +80,7 @@ size_t heapInUse()
 
 struct Stats {
     std::vector<double> all;
+    std::vector<QString> texts;
     std::vector<double> first;
     double median() const
     {
@@ -100,6 +101,8 @@ struct Contender {
     std::function<void(const QString &)> keystroke;
     Stats stats;
 };
+
+int s_slowest = 0;
 
 void run(const char *label, const QStringList &items, const QStringList &script, bool markdown)
 {
@@ -158,6 +161,7 @@ void run(const char *label, const QStringList &items, const QStringList &script,
                 c.keystroke(text);
                 const double ms = double(timer.nsecsElapsed()) / 1e6;
                 c.stats.all.push_back(ms);
+                c.stats.texts.push_back(text);
                 if (n == 1) {
                     c.stats.first.push_back(ms);
                 }
@@ -188,6 +192,17 @@ void run(const char *label, const QStringList &items, const QStringList &script,
         const double max = Stats::percentile(c.stats.all, 1.0);
         const double fmed = Stats::percentile(c.stats.first, 0.5);
         const double fmax = Stats::percentile(c.stats.first, 1.0);
+        if (s_slowest > 0) {
+            std::vector<size_t> order(c.stats.all.size());
+            for (size_t i = 0; i < order.size(); ++i) {
+                order[i] = i;
+            }
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return c.stats.all[a] > c.stats.all[b]; });
+            for (int i = 0; i < s_slowest && i < int(order.size()); ++i) {
+                std::printf("      %8.2f ms  \"%s\"\n", c.stats.all[order[size_t(i)]],
+                            qPrintable(c.stats.texts[order[size_t(i)]]));
+            }
+        }
         if (markdown) {
             std::printf("| %s | %.3f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", c.name, med, p99, max, fmed, fmax,
                         med / base, p99 / baseP99);
@@ -208,6 +223,8 @@ int main(int argc, char **argv)
         const QByteArray a = argv[i];
         if (a == "--words" && i + 1 < argc) {
             scriptWords = std::max(1, atoi(argv[++i]));
+        } else if (a == "--slowest" && i + 1 < argc) {
+            s_slowest = atoi(argv[++i]);
         } else if (a == "--markdown") {
             markdown = true;
         }

@@ -311,14 +311,6 @@ void ZelMatcher::appendFolded(quint32 entry, QStringView item)
     foldInto(item, m_folded, &map);
     e.foldStart = quint32(start);
     e.foldLength = quint32(m_folded.size() - start);
-    if (!m_light) {
-        if (m_unitCount.empty()) {
-            m_unitCount.assign(0x10000, 0);
-        }
-        for (size_t k = start; k < m_folded.size(); ++k) {
-            ++m_unitCount[m_folded[k]];
-        }
-    }
     m_folded.push_back(0);
     m_wordStarts.resize((m_folded.size() + 63) / 64, 0);
 
@@ -428,9 +420,6 @@ void ZelMatcher::removeItem(const QString &item)
     ++m_generation;
     m_entries[entry].origStart = Dead;
     ++m_dead;
-    for (quint32 k = 0; k < m_entries[entry].foldLength && !m_light; ++k) {
-        --m_unitCount[m_folded[m_entries[entry].foldStart + k]];
-    }
     // Linear probing: take the slot out and put back the run after it.
     const size_t mask = m_slots.size() - 1;
     size_t s = qHash(QStringView(item)) & mask;
@@ -458,7 +447,6 @@ void ZelMatcher::clear()
     m_maps.clear();
     m_slots.clear();
     m_dead = 0;
-    std::fill(m_unitCount.begin(), m_unitCount.end(), 0);
     m_byText.clear();
     m_byWord.clear();
     m_sortedValid = false;
@@ -488,7 +476,6 @@ void ZelMatcher::rebuild()
     m_wordStarts.clear();
     m_maps.clear();
     m_dead = 0;
-    std::fill(m_unitCount.begin(), m_unitCount.end(), 0);
     m_candidatesValid = false;
     m_sortedValid = false;
     for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
@@ -508,7 +495,7 @@ size_t ZelMatcher::memoryBytes() const
         + m_folded.capacity() * sizeof(char16_t) + m_wordStarts.capacity() * sizeof(quint64)
         + m_maps.capacity() * sizeof(quint32) + m_slots.capacity() * sizeof(quint32)
         + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit)
-        + m_unitCount.capacity() * sizeof(quint32) + m_byText.capacity() * sizeof(quint32)
+        + m_byText.capacity() * sizeof(quint32)
         + m_byWord.capacity() * sizeof(WordStart) + m_postStart.capacity() * sizeof(quint32)
         + m_postings.capacity() * sizeof(quint32) + m_bitmapOf.capacity() * sizeof(int)
         + m_bitmaps.capacity() * sizeof(quint64);
@@ -615,7 +602,8 @@ static bool suffixLess(const char16_t *a, const char16_t *b)
 void ZelMatcher::ensureSorted()
 {
     // Items added later are looked at one by one, until there are many.
-    if (m_sortedValid && m_entries.size() - m_indexedEntries <= std::max<size_t>(1024, m_indexedEntries / 8)) {
+    if (m_sortedValid && m_entries.size() - m_indexedEntries <= std::max<size_t>(1024, m_indexedEntries / 8)
+        && (m_postingsBuilt || m_entries.size() < s_listsFrom)) {
         return;
     }
     m_sortedValid = true;
@@ -634,51 +622,59 @@ void ZelMatcher::ensureSorted()
         }
     }
     const char16_t *buffer = m_folded.data();
-    // Which items hold each code unit: a list per unit, and for the units
-    // that many items hold, a bitmap as well.
-    m_postStart.assign(0x10001, 0);
-    std::vector<char16_t> units;
-    auto distinctUnits = [&](const Entry &e) {
-        units.assign(buffer + e.foldStart, buffer + e.foldStart + e.foldLength);
-        std::sort(units.begin(), units.end());
-        units.erase(std::unique(units.begin(), units.end()), units.end());
-    };
-    for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
-        if (isLive(entry)) {
-            distinctUnits(m_entries[entry]);
-            for (const char16_t u : units) {
-                ++m_postStart[size_t(u) + 1];
-            }
-        }
-    }
-    for (size_t u = 1; u < m_postStart.size(); ++u) {
-        m_postStart[u] += m_postStart[u - 1];
-    }
-    m_postings.assign(m_postStart.back(), 0);
-    std::vector<quint32> fill(m_postStart.begin(), m_postStart.end() - 1);
-    const size_t words = (m_entries.size() + 63) / 64;
-    const quint32 dense = std::max<quint32>(64, quint32(m_entries.size() / 64));
-    m_bitmapOf.assign(0x10000, -1);
-    m_bitmaps.clear();
-    for (size_t u = 0; u < 0x10000; ++u) {
-        if (m_postStart[u + 1] - m_postStart[u] >= dense) {
-            m_bitmapOf[u] = int(m_bitmaps.size() / std::max<size_t>(words, 1));
-            m_bitmaps.resize(m_bitmaps.size() + words, 0);
-        }
-    }
-    for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
-        if (isLive(entry)) {
-            distinctUnits(m_entries[entry]);
-            for (const char16_t u : units) {
-                m_postings[fill[u]++] = entry;
-                if (m_bitmapOf[u] >= 0) {
-                    m_bitmaps[size_t(m_bitmapOf[u]) * words + entry / 64] |= quint64(1) << (entry % 64);
+    m_indexedEntries = quint32(m_entries.size());
+    m_postingsBuilt = m_entries.size() >= s_listsFrom;
+    if (!m_postingsBuilt) {
+        m_postStart.clear();
+        m_postings.clear();
+        m_bitmapOf.clear();
+        m_bitmaps.clear();
+    } else {
+        // Which items hold each code unit: a list per unit, and for the units
+        // that many items hold, a bitmap as well.
+        m_postStart.assign(0x10001, 0);
+        std::vector<char16_t> units;
+        auto distinctUnits = [&](const Entry &e) {
+            units.assign(buffer + e.foldStart, buffer + e.foldStart + e.foldLength);
+            std::sort(units.begin(), units.end());
+            units.erase(std::unique(units.begin(), units.end()), units.end());
+        };
+        for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+            if (isLive(entry)) {
+                distinctUnits(m_entries[entry]);
+                for (const char16_t u : units) {
+                    ++m_postStart[size_t(u) + 1];
                 }
             }
         }
+        for (size_t u = 1; u < m_postStart.size(); ++u) {
+            m_postStart[u] += m_postStart[u - 1];
+        }
+        m_postings.assign(m_postStart.back(), 0);
+        std::vector<quint32> fill(m_postStart.begin(), m_postStart.end() - 1);
+        const size_t words = (m_entries.size() + 63) / 64;
+        const quint32 dense = std::max<quint32>(64, quint32(m_entries.size() / 64));
+        m_bitmapOf.assign(0x10000, -1);
+        m_bitmaps.clear();
+        for (size_t u = 0; u < 0x10000; ++u) {
+            if (m_postStart[u + 1] - m_postStart[u] >= dense) {
+                m_bitmapOf[u] = int(m_bitmaps.size() / std::max<size_t>(words, 1));
+                m_bitmaps.resize(m_bitmaps.size() + words, 0);
+            }
+        }
+        for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+            if (isLive(entry)) {
+                distinctUnits(m_entries[entry]);
+                for (const char16_t u : units) {
+                    m_postings[fill[u]++] = entry;
+                    if (m_bitmapOf[u] >= 0) {
+                        m_bitmaps[size_t(m_bitmapOf[u]) * words + entry / 64] |= quint64(1) << (entry % 64);
+                    }
+                }
+            }
+        }
+        m_bitmapWords = words;
     }
-    m_bitmapWords = words;
-    m_indexedEntries = quint32(m_entries.size());
 
     std::sort(m_byText.begin(), m_byText.end(), [this, buffer](quint32 a, quint32 b) {
         return suffixLess(buffer + m_entries[a].foldStart, buffer + m_entries[b].foldStart);
@@ -716,9 +712,19 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
             (e.foldLength == quint32(ql) ? exact : prefix).push_back(entry);
         }
     }
+    // When the three tiers do not fill the limit, they go to m_hits whole,
+    // and the caller adds the substring and fuzzy matches.
+    auto all = [&](std::vector<quint32> &tier, quint8 t) {
+        std::sort(tier.begin(), tier.end());
+        for (const quint32 entry : tier) {
+            m_hits.push_back(Hit{entry, t, 0});
+        }
+    };
     std::vector<quint32> words;
     if (qsizetype(exact.size() + prefix.size()) < limit) {
         if (!m_kinds.testFlag(ZelCompletion::WordStart)) {
+            all(exact, TierExact);
+            all(prefix, TierPrefix);
             return false;
         }
         // The text is one word here, so a word-start match is an occurrence
@@ -743,6 +749,9 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
         std::sort(words.begin(), words.end());
         words.erase(std::unique(words.begin(), words.end()), words.end());
         if (qsizetype(exact.size() + prefix.size() + words.size()) < limit) {
+            all(exact, TierExact);
+            all(prefix, TierPrefix);
+            all(words, TierWordStart);
             return false;
         }
     }
@@ -824,23 +833,39 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     const bool oneWordAtStart = m_queryWords.size() == 1 && m_queryWords.front().data() == m_query.constData();
     // With a limit, in Insertion order, the best tiers often fill it alone;
     // they come from the sorted indexes without looking at every item.
+    // Then the three best tiers are complete in m_hits, and the scan below
+    // only needs substring and fuzzy matches: in the items' order it can
+    // stop as soon as the substring matches fill the limit.
+    bool topTiersDone = false;
+    std::vector<quint32> top; // the entries of those tiers, ascending
     if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix) && !grown
         && (!m_kinds.testFlag(ZelCompletion::WordStart) || oneWordAtStart)) {
         if (searchTopTiers(limit)) {
             m_candidatesValid = false;
             return m_hits;
         }
-        m_hits.clear();
+        topTiersDone = true;
+        for (const Hit &h : m_hits) {
+            top.push_back(h.entry);
+        }
+        std::sort(top.begin(), top.end());
     }
 
     std::vector<quint32> candidates;
     std::vector<quint32> tiers[TierNone];
+    bool enough = false;
     auto consider = [&](quint32 entry) {
-        const quint8 tier = tierOf(entry);
-        if (tier != TierNone) {
+        if (topTiersDone && std::binary_search(top.begin(), top.end(), entry)) {
             candidates.push_back(entry);
-            tiers[tier].push_back(entry);
+            return;
         }
+        const quint8 tier = tierOf(entry);
+        if (tier == TierNone) {
+            return;
+        }
+        candidates.push_back(entry);
+        tiers[tier].push_back(entry);
+        enough = topTiersDone && m_hits.size() + tiers[TierSubstring].size() >= size_t(limit);
     };
 
     if (grown) {
@@ -872,7 +897,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         if (!units.empty()) {
             const quint32 *it = m_postings.data() + m_postStart[units.front()];
             const quint32 *end = m_postings.data() + m_postStart[size_t(units.front()) + 1];
-            for (; it != end; ++it) {
+            for (; it != end && !enough; ++it) {
                 const quint32 entry = *it;
                 bool all = isLive(entry);
                 for (size_t k = 0; all && k < bitmaps.size(); ++k) {
@@ -884,34 +909,29 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             }
         }
         // Items added since the lists were made are not in them.
-        for (quint32 entry = m_indexedEntries; entry < m_entries.size(); ++entry) {
+        for (quint32 entry = m_indexedEntries; entry < m_entries.size() && !enough; ++entry) {
             if (isLive(entry)) {
                 consider(entry);
             }
         }
     } else if (m_kinds.testFlag(ZelCompletion::WordStart) && !oneWordAtStart) {
         // The typed words may be anywhere in the item: look at every item.
-        for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+        for (quint32 entry = 0; entry < m_entries.size() && !enough; ++entry) {
             if (isLive(entry)) {
                 consider(entry);
             }
         }
     } else {
-        // Every kind needs each typed code unit somewhere in the item (word
-        // starts: each unit of the word): find the occurrences of the rarest
-        // one over the whole buffer at once and test only the items they
-        // fall in.
-        QChar rare = m_query.front();
-        for (const QChar c : m_queryWords.empty() ? QStringView(m_query) : m_queryWords.front()) {
-            if (m_unitCount[c.unicode()] < m_unitCount[rare.unicode()]) {
-                rare = c;
-            }
-        }
+        // Few items: every kind needs the first typed code unit somewhere in
+        // the item (word starts: of the one word, which starts the text), so
+        // find its occurrences over the whole buffer at once and test only
+        // the items they fall in.
+        const QChar rare = m_query.front();
         const QStringView buffer(m_folded.data(), qsizetype(m_folded.size()));
         quint32 entry = 0;
         const quint32 entries = quint32(m_entries.size());
         qsizetype pos = buffer.indexOf(rare);
-        while (pos >= 0) {
+        while (pos >= 0 && !enough) {
             // The entries lie in buffer order.
             if (entry < entries && quint64(pos) > m_entries[entry].foldStart + quint64(m_entries[entry].foldLength) + 64) {
                 entry = quint32(std::upper_bound(m_entries.begin() + entry, m_entries.end(), quint32(pos),
@@ -933,10 +953,11 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         }
     }
     m_candidates = std::move(candidates);
-    m_candidatesValid = true;
+    // Complete unless the scan stopped early.
+    m_candidatesValid = !enough;
 
     // Rank: the scan went in the items' order, so each tier is in that order.
-    size_t total = 0;
+    size_t total = m_hits.size();
     for (const auto &tier : tiers) {
         total += tier.size();
     }
@@ -1202,7 +1223,6 @@ QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int
 ZelMatch ZelMatcher::prefixMatch(const QString &item, qsizetype typedLength, quint32 weight)
 {
     ZelMatcher m(ZelCompletion::Prefix, ZelCompletion::NoFolding);
-    m.m_light = true;
     m.addItem(item, weight);
     if (m.m_entries.empty()) {
         return ZelMatch();

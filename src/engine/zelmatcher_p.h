@@ -175,7 +175,6 @@ private:
     std::vector<quint64> m_wordStarts; // one bit per code unit of m_folded
     std::vector<quint32> m_maps;
     std::vector<quint32> m_slots; // open addressing over the live entries
-    std::vector<quint32> m_unitCount; // live items' folded code units by value
     // Built at the first search that needs them after items came in:
     // entries by folded text, and word starts past the first character of
     // an item by the folded text from there on.
@@ -191,7 +190,7 @@ private:
     size_t m_bitmapWords = 0;
     quint32 m_indexedEntries = 0;
     bool m_sortedValid = false;
-    bool m_light = false; // a helper for one item: no unit counts
+    bool m_postingsBuilt = false;
     size_t m_dead = 0;
     quint64 m_generation = 0;
     mutable QHash<char32_t, QString> m_foldCache;

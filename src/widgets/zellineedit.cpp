@@ -647,6 +647,19 @@ void ZelLineEdit::setCompletedText(const QString &text, bool marked)
     }
 }
 
+// With match kinds beyond prefixes the first row may match anywhere; the
+// field only shows a tail after what the user typed, so only for a prefix
+// (or exact) match.
+static bool zelInlineFromPrefix(ZelCompletion *comp, const QString &typed, const QString &first)
+{
+    if (!comp || comp->matchKinds() == ZelCompletion::Prefix) {
+        return true;
+    }
+    const QList<ZelMatch> best = comp->rankedMatches(typed, 1);
+    return !best.isEmpty() && best.first().text() == first
+        && (best.first().isExact() || best.first().kind() == ZelMatch::Prefix);
+}
+
 void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
 {
     QString current;
@@ -695,7 +708,7 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
         box->popup();
     }
 
-    if (d->autoSuggest && autoSuggest) {
+    if (d->autoSuggest && autoSuggest && zelInlineFromPrefix(compObj(), current, items.first())) {
         const QString &first = items.first();
         const qsizetype index = first.indexOf(current);
         const QString tail = index < 0 ? first : first.mid(index);

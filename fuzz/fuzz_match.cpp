@@ -325,7 +325,11 @@ struct Harness {
             if (i > 0 && ranked.at(i - 1).isExact() == m.isExact() && tier == previousTier) {
                 const ZelMatch &p = ranked.at(i - 1);
                 const Item pi = items.value(p.text());
-                if (order == ZelCompletion::Insertion) {
+                if (order == ZelCompletion::Insertion && tier == 4) {
+                    ZEL_FUZZ_CHECK(p.score() > m.score() || (p.score() == m.score() && pi.seq < item.seq),
+                                   "fuzzy %s before %s in Insertion order", zelFuzzShow(p.text()).constData(),
+                                   zelFuzzShow(m.text()).constData());
+                } else if (order == ZelCompletion::Insertion) {
                     ZEL_FUZZ_CHECK(pi.seq < item.seq, "%s before %s in Insertion order", zelFuzzShow(p.text()).constData(),
                                    zelFuzzShow(m.text()).constData());
                 } else if (order == ZelCompletion::Sorted) {

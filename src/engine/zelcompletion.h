@@ -250,7 +250,8 @@ public:
      * fuzzy matches. Within a tier the object's order decides: in Insertion
      * order the order in which the items came in, in Sorted order the
      * sorter (run on each tier), in Weighted order the weight, heaviest
-     * first; then the score. With the default match kinds the result lists
+     * first; then the score. Fuzzy matches in Insertion order go by score
+     * first, then by the order the items came in. With the default match kinds the result lists
      * the matches of allMatches(text), in its order.
      *
      * Not post-processed; the rotation state is not touched.

@@ -967,6 +967,15 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             m_hits.push_back(Hit{entry, t, 0});
         }
     }
+    if (order == ZelCompletion::Insertion && !tiers[TierFuzzy].empty()) {
+        // Fuzzy matches differ in how well they fit, which says more than
+        // the order the items came in: best score first, then that order.
+        auto fuzzyBegin = m_hits.end() - qsizetype(tiers[TierFuzzy].size());
+        for (auto it = fuzzyBegin; it != m_hits.end(); ++it) {
+            it->score = scoreHit(it->entry, it->tier);
+        }
+        std::stable_sort(fuzzyBegin, m_hits.end(), [](const Hit &a, const Hit &b) { return a.score > b.score; });
+    }
     if (order == ZelCompletion::Weighted) {
         for (Hit &h : m_hits) {
             h.score = scoreHit(h.entry, h.tier);

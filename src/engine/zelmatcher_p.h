@@ -68,7 +68,8 @@ public:
 
     /**
      * The matches of @p text, ranked: by tier, then in Insertion order by
-     * the order the items came in, in Weighted order by weight (heaviest
+     * the order the items came in (fuzzy matches by score first), in
+     * Weighted order by weight (heaviest
      * first), then score, then that order, and in Sorted order by
      * @p sorter within each tier. An empty text matches nothing. With a
      * positive @p limit only the first @p limit matches.

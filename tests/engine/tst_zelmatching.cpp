@@ -169,6 +169,9 @@ private Q_SLOTS:
         QTest::newRow("insertion: items' order inside a tier")
             << ZelCompletion::Insertion << L({"b-ab", "a-ab", "abz", "aba"}) << S("ab")
             << L({"P:abz", "P:aba", "W:b-ab", "W:a-ab"});
+        QTest::newRow("insertion: fuzzy matches by score, then the items' order")
+            << ZelCompletion::Insertion << L({"hexachlorophane", "xylophone", "xylphone", "axlphn"}) << S("xlphn")
+            << L({"S:axlphn", "F:xylphone", "F:xylophone", "F:hexachlorophane"});
         QTest::newRow("insertion: exact first") << ZelCompletion::Insertion << L({"abc", "xabx", "ab"}) << S("ab")
                                                 << L({"E:ab", "P:abc", "S:xabx"});
         QTest::newRow("sorted: the sorter inside each tier")

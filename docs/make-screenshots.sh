@@ -18,4 +18,10 @@ for shot in none:compl manual:compl auto:compl shortauto:xylo dropdown:compl dro
     env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$config" "$demo" --items "$words" \
         --mode "$mode" --prefix "$prefix" --screenshot "$root/docs/images/mode-$mode.png" >/dev/null
 done
+for shot in prefix:xylo wordstart:phone substring:lophon fuzzy:xlphn all:phon; do
+    kind=${shot%%:*}
+    prefix=${shot#*:}
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$config" "$demo" --items "$words" \
+        --match "$kind" --prefix "$prefix" --screenshot "$root/docs/images/match-$kind.png" >/dev/null
+done
 echo "$root/docs/images"

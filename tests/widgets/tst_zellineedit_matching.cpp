@@ -1,5 +1,5 @@
 // The line edit with match kinds beyond prefixes on its completion object.
-#include "lineeditfixture.h"
+#include "fixtures/lineeditfixture.h"
 
 #include <QTest>
 

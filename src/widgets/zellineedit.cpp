@@ -1,5 +1,6 @@
 #include "zellineedit.h"
 #include "zellineedit_p.h"
+#include "zelcompletionaccessibility_p.h"
 
 #include "zelcompletionbox.h"
 
@@ -71,6 +72,7 @@ void ZelLineEditPrivate::init()
     completionInProgress = false;
     tripleClickPending = false;
     palettePending = false;
+    readableSuggestion = ZelAccessibility::readableSuggestionByDefault();
 
     if (!backspaceCompletesRead) {
         const ZelSharedConfig::Ptr config = ZelSharedConfig::openConfig(QString(), ZelSharedConfig::FullConfig,
@@ -547,6 +549,7 @@ void ZelLineEdit::setUserSelection(bool userSelection)
 {
     if (!d->userSelection && userSelection) {
         d->commitUserText(text());
+        ZelAccessibility::suggestionEnded(this);
     }
 
     d->userSelection = userSelection;
@@ -568,7 +571,9 @@ void ZelLineEditPrivate::applySelectionPalette()
     } else {
         // A suggested tail reads as dimmed text on the normal background,
         // not as a selection.
-        p.setBrush(QPalette::HighlightedText, QBrush(p.color(QPalette::Disabled, QPalette::Text)));
+        p.setBrush(QPalette::HighlightedText,
+                   QBrush(readableSuggestion ? ZelAccessibility::readableSuggestionColor(p)
+                                             : p.color(QPalette::Disabled, QPalette::Text)));
         p.setBrush(QPalette::Highlight, QBrush(p.color(QPalette::Active, QPalette::Base)));
     }
     q->setPalette(p);
@@ -642,6 +647,9 @@ void ZelLineEdit::setCompletedText(const QString &text, bool marked)
             setSelection(int(text.length()), int(old.length() - text.length()));
         }
         setUserSelection(false);
+        if (marked) {
+            ZelAccessibility::suggestionShown(this, int(old.length()));
+        }
     } else {
         setUserSelection(true);
     }

@@ -42,6 +42,12 @@ class ZELCOMPLETION_EXPORT ZelLineEdit : public QLineEdit, public ZelCompletionB
     Q_PROPERTY(bool trapEnterKeyEvent READ trapReturnKey WRITE setTrapReturnKey)
     /// Whether a read-only line edit squeezes a text that is too wide.
     Q_PROPERTY(bool squeezedTextEnabled READ isSqueezedTextEnabled WRITE setSqueezedTextEnabled)
+    /// Whether screen readers hear of suggestions (inline and in the box). Default: true.
+    Q_PROPERTY(bool accessibilityAnnouncements READ accessibilityAnnouncements WRITE setAccessibilityAnnouncements)
+    /// Whether a suggested tail is drawn readable (4.5:1 on the base colour) but
+    /// dimmer than typed text. Default: the "Readable inline suggestion" key of the
+    /// global configuration, off when absent.
+    Q_PROPERTY(bool readableSuggestion READ readableSuggestion WRITE setReadableSuggestion)
 
 public:
     /**
@@ -113,6 +119,14 @@ public:
 
     /** Returns whether squeezing is switched on. */
     bool isSqueezedTextEnabled() const;
+
+    /// Turns the accessibility announcements of the field and its box on or off.
+    void setAccessibilityAnnouncements(bool enable);
+    bool accessibilityAnnouncements() const;
+
+    /// Draws a suggested tail in a readable colour instead of the disabled-text colour.
+    void setReadableSuggestion(bool readable);
+    bool readableSuggestion() const;
 
     /** Returns the full text of a squeezed display, otherwise text(). */
     QString originalText() const;

@@ -15,6 +15,8 @@ ZELCOMPLETION_AUTOTEST_EXPORT void resetCaches();
 }
 
 void zelResetStandardShortcuts();
+// Counts the changes of the standard shortcut bindings, for caches of them.
+ZELCOMPLETION_AUTOTEST_EXPORT int zelStandardShortcutRevision();
 void zelResetAuthorizations();
 
 #endif // ZELSERVICES_P_H

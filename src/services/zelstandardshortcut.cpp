@@ -4,6 +4,7 @@
 #include "zelservices_p.h"
 #include "zelsharedconfig.h"
 
+#include <QAtomicInt>
 #include <QHash>
 #include <QMetaEnum>
 #include <QMutex>
@@ -17,6 +18,8 @@ struct Bindings {
     QHash<int, QList<QKeySequence>> keys; ///< Only actions that differ from their default.
 };
 Q_GLOBAL_STATIC(Bindings, bindings)
+// Raised on every change of the bindings.
+QAtomicInt revision;
 
 QMetaEnum metaEnum()
 {
@@ -79,6 +82,12 @@ void zelResetStandardShortcuts()
     QMutexLocker lock(&b.mutex);
     b.keys.clear();
     b.loaded = false;
+    revision.ref();
+}
+
+int zelStandardShortcutRevision()
+{
+    return revision.loadAcquire();
 }
 
 QList<QKeySequence> ZelStandardShortcut::defaultShortcut(StandardShortcut id)
@@ -151,6 +160,7 @@ void ZelStandardShortcut::setShortcut(StandardShortcut id, const QList<QKeySeque
     if (!b.loaded)
         load(b);
     b.keys.insert(id, keys);
+    revision.ref();
 }
 
 QString ZelStandardShortcut::name(StandardShortcut id)

@@ -169,13 +169,11 @@ void startupRoutine()
     QCoreApplication::postEvent(loader, new QTimerEvent(0), Qt::HighEventPriority);
 }
 
-// Registers the routine when the library is loaded. Qt runs it when the
-// application object is created, or at once if it already exists.
-struct StartupRegistration {
-    StartupRegistration() { qAddPreRoutine(startupRoutine); }
-};
-const StartupRegistration startupRegistration;
 } // namespace
+
+// Qt runs the routine when the application object is created, or at once
+// when the library is loaded into a running application.
+Q_COREAPP_STARTUP_FUNCTION(startupRoutine)
 
 void ZelStartupTesting::setCatalogRoot(const QString &newRoot)
 {

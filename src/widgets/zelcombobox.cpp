@@ -14,19 +14,6 @@
 
 namespace
 {
-// Signal arguments that cross queued connections need names in the
-// meta-type system; registering again is harmless.
-void registerSignalTypes()
-{
-    static const bool done = [] {
-        qRegisterMetaType<ZelCompletionBase::KeyBindingType>("ZelCompletionBase::KeyBindingType");
-        qRegisterMetaType<ZelCompletion::CompletionMode>("ZelCompletion::CompletionMode");
-        qRegisterMetaType<QMenu *>("QMenu*");
-        return true;
-    }();
-    Q_UNUSED(done)
-}
-
 QString displayForm(const QUrl &url)
 {
     // The display form never carries a password.
@@ -38,7 +25,6 @@ ZelComboBoxPrivate::~ZelComboBoxPrivate() = default;
 
 void ZelComboBoxPrivate::init()
 {
-    registerSignalTypes();
 }
 
 void ZelComboBoxPrivate::lineEditDeleted(const ZelCompletionBase *editor)
@@ -63,13 +49,15 @@ ZelComboBox::ZelComboBox(bool editable, QWidget *parent)
 
 ZelComboBox::ZelComboBox(ZelComboBoxPrivate &dd, QWidget *parent)
     : QComboBox(parent)
-    , d(&dd)
+    , d_ptr(&dd)
 {
+    Q_D(ZelComboBox);
     d->init();
 }
 
 ZelComboBox::~ZelComboBox()
 {
+    Q_D(ZelComboBox);
     // The editor is destroyed with the other children after this object's
     // private data is gone: none of its signals may reach us any more.
     disconnect(d->lineEditDestroyedConnection);
@@ -131,6 +119,7 @@ int ZelComboBox::cursorPosition() const
 
 void ZelComboBox::setAutoCompletion(bool autocomplete)
 {
+    Q_D(ZelComboBox);
     if (!d->zelLineEdit) {
         return;
     }
@@ -146,25 +135,18 @@ bool ZelComboBox::autoCompletion() const
 
 bool ZelComboBox::urlDropsEnabled() const
 {
+    Q_D(const ZelComboBox);
     return d->zelLineEdit && d->zelLineEdit->urlDropsEnabled();
 }
 
 bool ZelComboBox::contains(const QString &text) const
 {
-    if (text.isEmpty()) {
-        return false;
-    }
-    const int n = count();
-    for (int i = 0; i < n; ++i) {
-        if (itemText(i) == text) {
-            return true;
-        }
-    }
-    return false;
+    return !text.isEmpty() && findText(text) != -1;
 }
 
 void ZelComboBox::setTrapReturnKey(bool trap)
 {
+    Q_D(ZelComboBox);
     d->trapReturnKey = trap;
     if (d->zelLineEdit) {
         d->zelLineEdit->setTrapReturnKey(trap);
@@ -175,11 +157,13 @@ void ZelComboBox::setTrapReturnKey(bool trap)
 
 bool ZelComboBox::trapReturnKey() const
 {
+    Q_D(const ZelComboBox);
     return d->trapReturnKey;
 }
 
 ZelCompletionBox *ZelComboBox::completionBox(bool create)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         return d->zelLineEdit->completionBox(create);
     }
@@ -188,6 +172,7 @@ ZelCompletionBox *ZelComboBox::completionBox(bool create)
 
 void ZelComboBox::setLineEdit(QLineEdit *edit)
 {
+    Q_D(ZelComboBox);
     // Wiring the installed editor again would only duplicate every
     // re-emitted signal.
     if (edit && edit == lineEdit()) {
@@ -195,7 +180,10 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
     }
 
     if (edit && !isEditable() && qstrcmp(edit->metaObject()->className(), "QLineEdit") == 0) {
-        delete edit;
+        // Later, not now: the caller may still use its pointer right after
+        // this call, as it may with QComboBox, which takes the editor.
+        edit->hide();
+        edit->deleteLater();
         edit = new ZelLineEdit(this);
     }
 
@@ -218,10 +206,9 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
         zelEdit->setCompletionObject(completion.data(), true);
     }
 
-    ZelComboBoxPrivate *const priv = d.get();
     const ZelCompletionBase *const editorBase = zelEdit;
-    d->lineEditDestroyedConnection = connect(edit, &QObject::destroyed, this, [priv, editorBase]() {
-        priv->lineEditDeleted(editorBase);
+    d->lineEditDestroyedConnection = connect(edit, &QObject::destroyed, this, [d, editorBase]() {
+        d->lineEditDeleted(editorBase);
     });
     connect(zelEdit, &ZelLineEdit::returnKeyPressed, this, &ZelComboBox::returnPressed);
     connect(zelEdit, &ZelLineEdit::completion, this, &ZelComboBox::completion);
@@ -234,7 +221,7 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
         zelEdit,
         &ZelLineEdit::aboutToShowContextMenu,
         this,
-        [this](QMenu *menu) {
+        [this, d](QMenu *menu) {
             d->contextMenu = menu;
             Q_EMIT aboutToShowContextMenu(menu);
         },
@@ -246,10 +233,14 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
 
 void ZelComboBox::setEditable(bool editable)
 {
+    Q_D(ZelComboBox);
     if (editable == isEditable()) {
         return;
     }
     if (editable) {
+        // QComboBox sets up the popup of an editable box (item delegate,
+        // scroll bars) and installs a plain editor, which ours replaces.
+        QComboBox::setEditable(true);
         auto *edit = new ZelLineEdit(this);
         edit->setClearButtonEnabled(true);
         setLineEdit(edit);
@@ -264,9 +255,19 @@ void ZelComboBox::setEditable(bool editable)
             // The line edit is still inside the menu's event loop: the
             // deletion that QComboBox posted could run there and pull the
             // widget out from under its own context menu handler. Delete it
-            // once the handler has disposed of the menu instead.
+            // once the handler has disposed of the menu instead. Not with a
+            // second deleteLater() on the editor: Qt drops that one on an
+            // object whose first deferred deletion was taken from the queue.
+            // A stand-in takes the editor with it when its own deferred
+            // deletion runs.
             QCoreApplication::removePostedEvents(edit.data(), QEvent::DeferredDelete);
-            connect(menu.data(), &QObject::destroyed, edit.data(), &QObject::deleteLater);
+            connect(menu.data(), &QObject::destroyed, edit.data(), [edit]() {
+                auto *standIn = new QObject;
+                connect(standIn, &QObject::destroyed, [edit]() {
+                    delete edit.data();
+                });
+                standIn->deleteLater();
+            });
         }
     }
 }
@@ -292,11 +293,13 @@ void ZelComboBox::contextMenuEvent(QContextMenuEvent *event)
 
 QMenu *ZelComboBox::contextMenu() const
 {
+    Q_D(const ZelComboBox);
     return d->contextMenu.data();
 }
 
 QSize ZelComboBox::minimumSizeHint() const
 {
+    Q_D(const ZelComboBox);
     QSize size = QComboBox::minimumSizeHint();
     if (isEditable() && d->zelLineEdit) {
         const QSize button = d->zelLineEdit->clearButtonUsedSize();
@@ -310,6 +313,7 @@ QSize ZelComboBox::minimumSizeHint() const
 
 void ZelComboBox::rotateText(ZelCompletionBase::KeyBindingType type)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         d->zelLineEdit->rotateText(type);
     }
@@ -317,6 +321,7 @@ void ZelComboBox::rotateText(ZelCompletionBase::KeyBindingType type)
 
 void ZelComboBox::setCompletedText(const QString &text)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         d->zelLineEdit->setCompletedText(text);
     }
@@ -324,6 +329,7 @@ void ZelComboBox::setCompletedText(const QString &text)
 
 void ZelComboBox::setCompletedText(const QString &text, bool marked)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         d->zelLineEdit->setCompletedText(text, marked);
     }
@@ -331,6 +337,7 @@ void ZelComboBox::setCompletedText(const QString &text, bool marked)
 
 void ZelComboBox::setCompletedItems(const QStringList &items, bool autoSuggest)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         d->zelLineEdit->setCompletedItems(items, autoSuggest);
     }
@@ -338,14 +345,8 @@ void ZelComboBox::setCompletedItems(const QStringList &items, bool autoSuggest)
 
 void ZelComboBox::setCurrentItem(const QString &item, bool insert, int index)
 {
-    int selection = -1;
+    int selection = findText(item);
     const int n = count();
-    for (int i = 0; i < n; ++i) {
-        if (itemText(i) == item) {
-            selection = i;
-            break;
-        }
-    }
 
     if (selection == -1 && insert) {
         // Select the row where the item actually landed: an index past the
@@ -362,6 +363,7 @@ void ZelComboBox::setCurrentItem(const QString &item, bool insert, int index)
 
 void ZelComboBox::makeCompletion(const QString &text)
 {
+    Q_D(ZelComboBox);
     if (d->zelLineEdit) {
         // A protected slot of the line edit; the meta-object call still
         // reaches the most derived override.

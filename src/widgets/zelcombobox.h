@@ -112,7 +112,8 @@ public:
 
     /**
      * Installs @p edit as the editor. On a read-only combo box a plain
-     * QLineEdit is deleted and replaced by a new ZelLineEdit. A ZelLineEdit
+     * QLineEdit is deleted later (the caller's pointer stays valid until
+     * the event loop runs) and replaced by a new ZelLineEdit. A ZelLineEdit
      * becomes the delegate, receives the surviving completion object and the
      * Return-key trap, and has its signals re-emitted by the combo box.
      * Installing the editor that is already installed changes nothing.
@@ -197,9 +198,10 @@ protected:
     ZelComboBox(ZelComboBoxPrivate &dd, QWidget *parent);
 
     /** The private data, shared with subclasses that extend it. */
-    std::unique_ptr<ZelComboBoxPrivate> const d;
+    std::unique_ptr<ZelComboBoxPrivate> const d_ptr;
 
 private:
+    Q_DECLARE_PRIVATE(ZelComboBox)
     friend class ZelComboBoxPrivate;
     Q_DISABLE_COPY(ZelComboBox)
 };

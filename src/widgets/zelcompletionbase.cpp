@@ -3,13 +3,6 @@
 
 #include <QMetaType>
 
-namespace
-{
-// Signals carry the binding type; queued connections and QMetaType::fromName()
-// need it registered under its full name before any widget exists.
-const int keyBindingTypeId = qRegisterMetaType<ZelCompletionBase::KeyBindingType>("ZelCompletionBase::KeyBindingType");
-}
-
 ZelCompletionBasePrivate::~ZelCompletionBasePrivate()
 {
     // Own members on purpose: a delegating object deletes only what it owned
@@ -22,8 +15,8 @@ ZelCompletionBasePrivate::~ZelCompletionBasePrivate()
 ZelCompletionBase *ZelCompletionBasePrivate::effective()
 {
     ZelCompletionBase *e = q;
-    while (e->d->delegate) {
-        e = e->d->delegate;
+    while (e->d_func()->delegate) {
+        e = e->d_func()->delegate;
     }
     return e;
 }
@@ -31,16 +24,16 @@ ZelCompletionBase *ZelCompletionBasePrivate::effective()
 const ZelCompletionBase *ZelCompletionBasePrivate::effective() const
 {
     const ZelCompletionBase *e = q;
-    while (e->d->delegate) {
-        e = e->d->delegate;
+    while (e->d_func()->delegate) {
+        e = e->d_func()->delegate;
     }
     return e;
 }
 
 ZelCompletionBase::ZelCompletionBase()
-    : d(new ZelCompletionBasePrivate(this))
+    : d_ptr(new ZelCompletionBasePrivate(this))
 {
-    Q_UNUSED(keyBindingTypeId);
+    Q_D(ZelCompletionBase);
     d->delegate = nullptr;
     d->completionMode = ZelCompletion::CompletionDropdown;
     useGlobalKeyBindings();
@@ -53,23 +46,25 @@ ZelCompletionBase::~ZelCompletionBase() = default;
 
 ZelCompletion *ZelCompletionBase::completionObject(bool handleSignals)
 {
+    Q_D(ZelCompletionBase);
     ZelCompletionBase *e = d->effective();
-    if (!e->d->completionObject) {
+    if (!e->d_func()->completionObject) {
         auto *comp = new ZelCompletion;
         // The widget interprets every result by its own mode, so a fresh
         // object must complete in that mode from the start.
-        if (e->d->completionMode != ZelCompletion::CompletionNone) {
-            comp->setCompletionMode(e->d->completionMode);
+        if (e->d_func()->completionMode != ZelCompletion::CompletionNone) {
+            comp->setCompletionMode(e->d_func()->completionMode);
         }
         e->setCompletionObject(comp, handleSignals);
         // After the call: setCompletionObject() ends ownership.
-        e->d->autoDeleteCompletionObject = true;
+        e->d_func()->autoDeleteCompletionObject = true;
     }
-    return e->d->completionObject;
+    return e->d_func()->completionObject;
 }
 
 void ZelCompletionBase::setCompletionObject(ZelCompletion *completionObject, bool handleSignals)
 {
+    Q_D(ZelCompletionBase);
     if (d->delegate) {
         d->delegate->setCompletionObject(completionObject, handleSignals);
         return;
@@ -94,6 +89,7 @@ void ZelCompletionBase::setCompletionObject(ZelCompletion *completionObject, boo
 
 void ZelCompletionBase::setHandleSignals(bool handle)
 {
+    Q_D(ZelCompletionBase);
     if (d->delegate) {
         d->delegate->setHandleSignals(handle);
     } else {
@@ -103,36 +99,43 @@ void ZelCompletionBase::setHandleSignals(bool handle)
 
 bool ZelCompletionBase::isCompletionObjectAutoDeleted() const
 {
-    return d->effective()->d->autoDeleteCompletionObject;
+    Q_D(const ZelCompletionBase);
+    return d->effective()->d_func()->autoDeleteCompletionObject;
 }
 
 void ZelCompletionBase::setAutoDeleteCompletionObject(bool autoDelete)
 {
-    d->effective()->d->autoDeleteCompletionObject = autoDelete;
+    Q_D(ZelCompletionBase);
+    d->effective()->d_func()->autoDeleteCompletionObject = autoDelete;
 }
 
 void ZelCompletionBase::setEnableSignals(bool enable)
 {
-    d->effective()->d->emitSignals = enable;
+    Q_D(ZelCompletionBase);
+    d->effective()->d_func()->emitSignals = enable;
 }
 
 bool ZelCompletionBase::handleSignals() const
 {
-    return d->effective()->d->handleSignals;
+    Q_D(const ZelCompletionBase);
+    return d->effective()->d_func()->handleSignals;
 }
 
 bool ZelCompletionBase::emitSignals() const
 {
-    return d->effective()->d->emitSignals;
+    Q_D(const ZelCompletionBase);
+    return d->effective()->d_func()->emitSignals;
 }
 
 void ZelCompletionBase::setEmitSignals(bool emitSignals)
 {
-    d->effective()->d->emitSignals = emitSignals;
+    Q_D(ZelCompletionBase);
+    d->effective()->d_func()->emitSignals = emitSignals;
 }
 
 void ZelCompletionBase::setCompletionMode(ZelCompletion::CompletionMode mode)
 {
+    Q_D(ZelCompletionBase);
     if (d->delegate) {
         d->delegate->setCompletionMode(mode);
         return;
@@ -147,31 +150,35 @@ void ZelCompletionBase::setCompletionMode(ZelCompletion::CompletionMode mode)
 
 ZelCompletion::CompletionMode ZelCompletionBase::completionMode() const
 {
-    return d->effective()->d->completionMode;
+    Q_D(const ZelCompletionBase);
+    return d->effective()->d_func()->completionMode;
 }
 
 bool ZelCompletionBase::setKeyBinding(KeyBindingType type, const QList<QKeySequence> &keys)
 {
+    Q_D(ZelCompletionBase);
     ZelCompletionBase *e = d->effective();
     if (!keys.isEmpty()) {
-        for (auto it = e->d->keyBindingMap.cbegin(); it != e->d->keyBindingMap.cend(); ++it) {
+        for (auto it = e->d_func()->keyBindingMap.cbegin(); it != e->d_func()->keyBindingMap.cend(); ++it) {
             if (it.value() == keys) {
                 return false;
             }
         }
     }
-    e->d->keyBindingMap.insert(type, keys);
+    e->d_func()->keyBindingMap.insert(type, keys);
     return true;
 }
 
 QList<QKeySequence> ZelCompletionBase::keyBinding(KeyBindingType type) const
 {
-    return d->effective()->d->keyBindingMap.value(type);
+    Q_D(const ZelCompletionBase);
+    return d->effective()->d_func()->keyBindingMap.value(type);
 }
 
 void ZelCompletionBase::useGlobalKeyBindings()
 {
-    KeyBindingMap &map = d->effective()->d->keyBindingMap;
+    Q_D(ZelCompletionBase);
+    KeyBindingMap &map = d->effective()->d_func()->keyBindingMap;
     map.clear();
     map.insert(KeyCompleteText, QList<QKeySequence>());
     map.insert(KeyPreviousMatch, QList<QKeySequence>());
@@ -181,16 +188,19 @@ void ZelCompletionBase::useGlobalKeyBindings()
 
 ZelCompletion *ZelCompletionBase::compObj() const
 {
-    return d->effective()->d->completionObject;
+    Q_D(const ZelCompletionBase);
+    return d->effective()->d_func()->completionObject;
 }
 
 ZelCompletionBase::KeyBindingMap ZelCompletionBase::keyBindingMap() const
 {
-    return d->effective()->d->keyBindingMap;
+    Q_D(const ZelCompletionBase);
+    return d->effective()->d_func()->keyBindingMap;
 }
 
 void ZelCompletionBase::setKeyBindingMap(KeyBindingMap keyBindingMap)
 {
+    Q_D(ZelCompletionBase);
     if (d->delegate) {
         d->delegate->setKeyBindingMap(keyBindingMap);
     } else {
@@ -200,27 +210,29 @@ void ZelCompletionBase::setKeyBindingMap(KeyBindingMap keyBindingMap)
 
 void ZelCompletionBase::setDelegate(ZelCompletionBase *delegate)
 {
+    Q_D(ZelCompletionBase);
     d->delegate = delegate;
     if (!delegate) {
         return;
     }
 
-    ZelCompletionBase *e = delegate->d->effective();
+    ZelCompletionBase *e = delegate->d_func()->effective();
     // The flag says whether the delegate owns *its* completion object, which
     // is not ours: overwriting it would make the delegate delete an object it
     // only borrowed, or leak one it created. Only a delegate without a live
     // object takes our flag.
-    if (!e->d->completionObject) {
-        e->d->autoDeleteCompletionObject = d->autoDeleteCompletionObject;
+    if (!e->d_func()->completionObject) {
+        e->d_func()->autoDeleteCompletionObject = d->autoDeleteCompletionObject;
     }
     delegate->setHandleSignals(d->handleSignals);
-    e->d->emitSignals = d->emitSignals;
+    e->d_func()->emitSignals = d->emitSignals;
     delegate->setCompletionMode(d->completionMode);
     delegate->setKeyBindingMap(d->keyBindingMap);
 }
 
 ZelCompletionBase *ZelCompletionBase::delegate() const
 {
+    Q_D(const ZelCompletionBase);
     return d->delegate;
 }
 

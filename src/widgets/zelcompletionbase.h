@@ -153,7 +153,8 @@ protected:
 
 private:
     friend class ZelCompletionBasePrivate;
-    std::unique_ptr<ZelCompletionBasePrivate> const d;
+    std::unique_ptr<ZelCompletionBasePrivate> const d_ptr;
+    Q_DECLARE_PRIVATE(ZelCompletionBase)
 };
 
 Q_DECLARE_METATYPE(ZelCompletionBase::KeyBindingType)

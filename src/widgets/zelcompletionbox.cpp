@@ -5,6 +5,7 @@
 #include "zelcompletionbox.h"
 #include "zelcompletionbox_p.h"
 #include "zelcompletionaccessibility_p.h"
+#include "zelkeyaction_p.h"
 #include "zellineedit.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -47,12 +49,6 @@ bool drawsCommonItemRows(const QStyle *style)
 {
     const char *name = style->metaObject()->className();
     return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0;
-}
-
-bool isNavigationKey(int key)
-{
-    // Escape to PageDown: the first 24 special key codes.
-    return key >= Qt::Key_Escape && key <= Qt::Key_PageDown;
 }
 } // namespace
 
@@ -117,7 +113,7 @@ void ZelCompletionBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
 
 ZelCompletionBox::ZelCompletionBox(QWidget *parent)
     : QListWidget(parent)
-    , d(new ZelCompletionBoxPrivate(this, parent))
+    , d_ptr(new ZelCompletionBoxPrivate(this, parent))
 {
     setProperty("_q_xcb_wm_window_type", xcbComboWindowType);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -141,14 +137,20 @@ ZelCompletionBox::ZelCompletionBox(QWidget *parent)
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         if (item) {
             hide();
-            Q_EMIT currentTextChanged(item->text());
-            Q_EMIT textActivated(item->text());
+            // A receiver may delete the field and this box with it.
+            const QPointer<ZelCompletionBox> self(this);
+            const QString text = item->text();
+            Q_EMIT currentTextChanged(text);
+            if (self) {
+                Q_EMIT textActivated(text);
+            }
         }
     });
 }
 
 ZelCompletionBox::~ZelCompletionBox()
 {
+    Q_D(ZelCompletionBox);
     d->parent = nullptr;
 }
 
@@ -174,6 +176,7 @@ void ZelCompletionBox::slotActivated(QListWidgetItem *item)
 
 bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
 {
+    Q_D(ZelCompletionBox);
     if (!o) {
         return QListWidget::eventFilter(o, e);
     }
@@ -200,10 +203,7 @@ bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
     }
 
     if (type == QEvent::MouseButtonPress && wid != this && !isAncestorOf(wid)) {
-        if (!d->activateOnSelect && currentItem() && !qobject_cast<QScrollBar *>(o)) {
-            Q_EMIT currentTextChanged(currentItem()->text());
-        }
-        hide();
+        d->outsidePress(wid);
         e->accept();
         return true;
     }
@@ -216,143 +216,130 @@ bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
         return QListWidget::eventFilter(o, e);
     }
 
-    if (type == QEvent::ShortcutOverride) {
-        auto *const ev = static_cast<QKeyEvent *>(e);
-        const int key = ev->key();
-        const Qt::KeyboardModifiers modifiers = ev->modifiers();
-        if (isNavigationKey(key)) {
-            switch (key) {
-            case Qt::Key_Escape:
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-                ev->accept();
-                return true;
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-                if (modifiers == Qt::NoModifier || (modifiers & Qt::ShiftModifier)) {
-                    ev->accept();
-                    return true;
-                }
-                break;
-            case Qt::Key_Home:
-            case Qt::Key_End:
-                if (modifiers & Qt::ControlModifier) {
-                    ev->accept();
-                    return true;
-                }
-                break;
-            default:
-                break;
-            }
+    switch (type) {
+    case QEvent::ShortcutOverride:
+        // The popup's keys, so that no shortcut takes them while it is shown.
+        switch (ZelKeyActions::of(static_cast<QKeyEvent *>(e)).plainKey()) {
+        case ZelKeyAction::None:
+        case ZelKeyAction::Left:
+        case ZelKeyAction::Right:
+            break;
+        default:
+            e->accept();
+            return true;
         }
-        return QListWidget::eventFilter(o, e);
-    }
-
-    if (type == QEvent::FocusOut) {
-        auto *const ev = static_cast<QFocusEvent *>(e);
-        if (ev->reason() != Qt::PopupFocusReason) {
+        break;
+    case QEvent::FocusOut:
+        if (static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason) {
             hide();
         }
-        return QListWidget::eventFilter(o, e);
+        break;
+    case QEvent::KeyPress:
+        if (d->navigationKey(static_cast<QKeyEvent *>(e), field)) {
+            e->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
     }
+    return QListWidget::eventFilter(o, e);
+}
 
-    if (type == QEvent::KeyPress) {
-        auto *const ev = static_cast<QKeyEvent *>(e);
-        const int key = ev->key();
-        const Qt::KeyboardModifiers modifiers = ev->modifiers();
-        if (isNavigationKey(key)) {
-            switch (key) {
-            case Qt::Key_Escape:
-                if (!d->cancelledText.isNull()) {
-                    Q_EMIT userCancelled(d->cancelledText);
-                }
-                if (isVisible()) {
-                    hide();
-                }
-                ev->accept();
+void ZelCompletionBoxPrivate::outsidePress(QWidget *pressed)
+{
+    if (!activateOnSelect && q->currentItem() && !qobject_cast<QScrollBar *>(pressed)) {
+        const QPointer<ZelCompletionBox> self(q);
+        Q_EMIT q->currentTextChanged(q->currentItem()->text());
+        // Deleted with the field by a receiver: the press is used up.
+        if (!self) {
+            return;
+        }
+    }
+    q->hide();
+}
+
+bool ZelCompletionBoxPrivate::navigationKey(QKeyEvent *ev, QWidget *field)
+{
+    // Only events of the field and its ancestors come here.
+    Q_ASSERT(field);
+    switch (ZelKeyActions::of(ev).plainKey()) {
+    case ZelKeyAction::Cancel:
+        if (!cancelledText.isNull()) {
+            const QPointer<ZelCompletionBox> self(q);
+            Q_EMIT q->userCancelled(cancelledText);
+            // The field may be gone with the box: the key is used up.
+            if (!self) {
                 return true;
-            case Qt::Key_Tab:
-                if (!d->tabHandling || modifiers != Qt::NoModifier) {
-                    break;
-                }
-                down();
-                // With a single row there is nothing to move to: complete to it instead.
-                if (count() == 1) {
-                    if (auto *lineEdit = qobject_cast<ZelLineEdit *>(field)) {
-                        lineEdit->doCompletion(currentItem()->text());
-                    } else {
-                        hide();
-                    }
-                }
-                ev->accept();
-                return true;
-            case Qt::Key_Backtab:
-                if (!d->tabHandling) {
-                    break;
-                }
-                if (modifiers == Qt::NoModifier || (modifiers & Qt::ShiftModifier)) {
-                    up();
-                    ev->accept();
-                    return true;
-                }
-                break;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                if (modifiers & Qt::ShiftModifier) {
-                    hide();
-                    ev->accept();
-                    return true;
-                }
-                break;
-            case Qt::Key_Home:
-                if (modifiers & Qt::ControlModifier) {
-                    setCurrentRow(0);
-                    ev->accept();
-                    return true;
-                }
-                break;
-            case Qt::Key_End:
-                if (modifiers & Qt::ControlModifier) {
-                    end();
-                    ev->accept();
-                    return true;
-                }
-                break;
-            case Qt::Key_Up:
-                if (selectionModel()->hasSelection()) {
-                    up();
-                } else if (mapToGlobal(QPoint(0, 0)).y() > field->mapToGlobal(QPoint(0, 0)).y()) {
-                    // Nothing highlighted yet: Up goes towards the field.
-                    up();
-                } else {
-                    down();
-                }
-                ev->accept();
-                return true;
-            case Qt::Key_Down:
-                down();
-                ev->accept();
-                return true;
-            case Qt::Key_PageUp:
-                pageUp();
-                ev->accept();
-                return true;
-            case Qt::Key_PageDown:
-                pageDown();
-                ev->accept();
-                return true;
-            default:
-                break;
             }
         }
-        return QListWidget::eventFilter(o, e);
+        if (q->isVisible()) {
+            q->hide();
+        }
+        return true;
+    case ZelKeyAction::Tab:
+        if (!tabHandling || ev->modifiers() != Qt::NoModifier) {
+            return false;
+        }
+        tabKey(field);
+        return true;
+    case ZelKeyAction::Backtab:
+        if (!tabHandling) {
+            return false;
+        }
+        q->up();
+        return true;
+    case ZelKeyAction::Accept:
+        if (!(ev->modifiers() & Qt::ShiftModifier)) {
+            return false;
+        }
+        q->hide();
+        return true;
+    case ZelKeyAction::First:
+        q->setCurrentRow(0);
+        return true;
+    case ZelKeyAction::Last:
+        q->end();
+        return true;
+    case ZelKeyAction::Up:
+        if (q->selectionModel()->hasSelection()) {
+            q->up();
+        } else if (q->mapToGlobal(QPoint(0, 0)).y() > field->mapToGlobal(QPoint(0, 0)).y()) {
+            // Nothing highlighted yet: Up goes towards the field.
+            q->up();
+        } else {
+            q->down();
+        }
+        return true;
+    case ZelKeyAction::Down:
+        q->down();
+        return true;
+    case ZelKeyAction::PageUp:
+        q->pageUp();
+        return true;
+    case ZelKeyAction::PageDown:
+        q->pageDown();
+        return true;
+    default:
+        return false;
     }
+}
 
-    return QListWidget::eventFilter(o, e);
+void ZelCompletionBoxPrivate::tabKey(QWidget *field)
+{
+    const QPointer<ZelCompletionBox> self(q);
+    q->down();
+    // With a single row there is nothing to move to: complete to it instead.
+    if (self && q->count() == 1) {
+        Q_ASSERT(q->currentItem());
+        if (auto *lineEdit = qobject_cast<ZelLineEdit *>(field)) {
+            // Receivers of the completion may delete the field and this box;
+            // nothing is touched after the call.
+            lineEdit->doCompletion(q->currentItem()->text());
+        } else {
+            q->hide();
+        }
+    }
 }
 
 void ZelCompletionBox::popup()
@@ -378,6 +365,7 @@ void ZelCompletionBox::popup()
 
 void ZelCompletionBox::resizeAndReposition()
 {
+    Q_D(ZelCompletionBox);
     const int oldHeight = height();
     const QPoint currentPos = pos();
     resize(calculateGeometry().size());
@@ -413,6 +401,7 @@ void ZelCompletionBox::resizeAndReposition()
 
 QPoint ZelCompletionBox::globalPositionHint() const
 {
+    Q_D(const ZelCompletionBox);
     if (!d->parent) {
         return QPoint();
     }
@@ -421,6 +410,7 @@ QPoint ZelCompletionBox::globalPositionHint() const
 
 void ZelCompletionBox::setVisible(bool visible)
 {
+    Q_D(ZelCompletionBox);
     if (visible) {
         d->upwardBox = false;
         if (d->parent) {
@@ -443,6 +433,7 @@ void ZelCompletionBox::setVisible(bool visible)
 
 QRect ZelCompletionBox::calculateGeometry() const
 {
+    Q_D(const ZelCompletionBox);
     if (count() == 0) {
         return QRect();
     }
@@ -508,31 +499,37 @@ void ZelCompletionBox::end()
 
 void ZelCompletionBox::setTabHandling(bool enable)
 {
+    Q_D(ZelCompletionBox);
     d->tabHandling = enable;
 }
 
 bool ZelCompletionBox::isTabHandling() const
 {
+    Q_D(const ZelCompletionBox);
     return d->tabHandling;
 }
 
 void ZelCompletionBox::setCancelledText(const QString &text)
 {
+    Q_D(ZelCompletionBox);
     d->cancelledText = text;
 }
 
 QString ZelCompletionBox::cancelledText() const
 {
+    Q_D(const ZelCompletionBox);
     return d->cancelledText;
 }
 
 void ZelCompletionBox::setActivateOnSelect(bool doEmit)
 {
+    Q_D(ZelCompletionBox);
     d->activateOnSelect = doEmit;
 }
 
 bool ZelCompletionBox::activateOnSelect() const
 {
+    Q_D(const ZelCompletionBox);
     return d->activateOnSelect;
 }
 

@@ -173,7 +173,8 @@ protected Q_SLOTS:
 
 private:
     friend class ZelCompletionBoxPrivate;
-    std::unique_ptr<ZelCompletionBoxPrivate> const d;
+    std::unique_ptr<ZelCompletionBoxPrivate> const d_ptr;
+    Q_DECLARE_PRIVATE(ZelCompletionBox)
 
     Q_DISABLE_COPY(ZelCompletionBox)
 };

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+class QKeyEvent;
 class QWidget;
 class ZelCompletionBox;
 
@@ -34,6 +35,13 @@ public:
         , activateOnSelect(true)
     {
     }
+
+    // The popup's keys, pressed in @p field; returns true when the key is used up.
+    bool navigationKey(QKeyEvent *ev, QWidget *field);
+    void tabKey(QWidget *field);
+    // A press outside the box: takes the highlighted row where the box
+    // does not activate on selection, and hides the box.
+    void outsidePress(QWidget *pressed);
 
     ZelCompletionBox *const q;
     // The field; not owned. The box is its child, so it never outlives it.

@@ -1,8 +1,9 @@
 #include "zelhistorycombobox.h"
 #include "zelhistorycombobox_p.h"
 
+#include "zelkeyaction_p.h"
+
 #include <zelcompletion.h>
-#include <zelstandardshortcut.h>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 #include <QWheelEvent>
 
 ZelHistoryComboBoxPrivate::~ZelHistoryComboBoxPrivate() = default;
@@ -72,8 +74,13 @@ void ZelHistoryComboBoxPrivate::addContextMenuItems(QMenu *menu)
                                             ZelHistoryComboBox::tr("Clear &History", "@action:inmenu"));
     ZelHistoryComboBox *const box = hq();
     QObject::connect(clearHistory, &QAction::triggered, box, [box]() {
+        // The row and text signals of clearing may reach a receiver that
+        // deletes the box.
+        const QPointer<ZelHistoryComboBox> self(box);
         box->clearHistory();
-        Q_EMIT box->cleared();
+        if (self) {
+            Q_EMIT box->cleared();
+        }
     });
     if (box->count() == 0) {
         clearHistory->setEnabled(false);
@@ -94,6 +101,7 @@ void ZelHistoryComboBoxPrivate::simulateActivated(const QString &text)
 void ZelHistoryComboBoxPrivate::rotateUp()
 {
     ZelHistoryComboBox *const box = hq();
+    Q_ASSERT(rotationIndex >= -1);
     if (rotationIndex == -1) {
         typedText = box->currentText();
     }
@@ -171,20 +179,11 @@ ZelHistoryComboBox::ZelHistoryComboBox(QWidget *parent)
 ZelHistoryComboBox::ZelHistoryComboBox(bool useCompletion, QWidget *parent)
     : ZelComboBox(*new ZelHistoryComboBoxPrivate(this), parent)
 {
-    d_func()->init(useCompletion);
+    Q_D(ZelHistoryComboBox);
+    d->init(useCompletion);
 }
 
 ZelHistoryComboBox::~ZelHistoryComboBox() = default;
-
-ZelHistoryComboBoxPrivate *ZelHistoryComboBox::d_func()
-{
-    return static_cast<ZelHistoryComboBoxPrivate *>(d.get());
-}
-
-const ZelHistoryComboBoxPrivate *ZelHistoryComboBox::d_func() const
-{
-    return static_cast<const ZelHistoryComboBoxPrivate *>(d.get());
-}
 
 void ZelHistoryComboBox::setHistoryItems(const QStringList &items)
 {
@@ -237,23 +236,24 @@ bool ZelHistoryComboBox::useCompletion() const
 
 void ZelHistoryComboBox::setIconProvider(std::function<QIcon(const QString &)> providerFunction)
 {
-    d_func()->iconProvider = std::move(providerFunction);
+    Q_D(ZelHistoryComboBox);
+    d->iconProvider = std::move(providerFunction);
 }
 
 void ZelHistoryComboBox::insertItems(const QStringList &items)
 {
-    const ZelHistoryComboBoxPrivate *const hd = d_func();
+    Q_D(ZelHistoryComboBox);
     for (const QString &item : items) {
         if (item.isEmpty()) {
             continue;
         }
-        addItem(hd->iconFor(item), item);
+        addItem(d->iconFor(item), item);
     }
 }
 
 void ZelHistoryComboBox::addToHistory(const QString &item)
 {
-    ZelHistoryComboBoxPrivate *const hd = d_func();
+    Q_D(ZelHistoryComboBox);
     if (item.isEmpty()) {
         return;
     }
@@ -263,18 +263,9 @@ void ZelHistoryComboBox::addToHistory(const QString &item)
 
     bool wasCurrent = false;
     if (!duplicatesEnabled()) {
-        int i = 0;
-        int n = count();
-        while (i < n) {
-            if (itemText(i) == item) {
-                if (!wasCurrent) {
-                    wasCurrent = (i == currentIndex());
-                }
-                removeItem(i);
-                --n;
-            } else {
-                ++i;
-            }
+        for (int i = findText(item); i != -1; i = findText(item)) {
+            wasCurrent = wasCurrent || i == currentIndex();
+            removeItem(i);
         }
     }
 
@@ -289,14 +280,14 @@ void ZelHistoryComboBox::addToHistory(const QString &item)
         droppedByInsert = itemText(count() - 1);
     }
 
-    insertItem(0, hd->iconFor(item), item);
+    insertItem(0, d->iconFor(item), item);
     const bool inserted = count() > 0 && itemText(0) == item;
     if (wasCurrent && inserted) {
         setCurrentIndex(0);
     }
 
     if (useComp && insertDrops && inserted) {
-        hd->forgetIfGone(droppedByInsert);
+        d->forgetIfGone(droppedByInsert);
     }
 
     const int limit = maxCount() > 0 ? maxCount() : 0;
@@ -304,7 +295,7 @@ void ZelHistoryComboBox::addToHistory(const QString &item)
         const QString cut = itemText(count() - 1);
         removeItem(count() - 1);
         if (useComp) {
-            hd->forgetIfGone(cut);
+            d->forgetIfGone(cut);
         }
     }
 
@@ -322,16 +313,9 @@ bool ZelHistoryComboBox::removeFromHistory(const QString &item)
 
     const QString text = currentText();
     bool removed = false;
-    int i = 0;
-    int n = count();
-    while (i < n) {
-        if (itemText(i) == item) {
-            removeItem(i);
-            --n;
-            removed = true;
-        } else {
-            ++i;
-        }
+    for (int i = findText(item); i != -1; i = findText(item)) {
+        removeItem(i);
+        removed = true;
     }
 
     if (removed && compObj()) {
@@ -353,36 +337,39 @@ void ZelHistoryComboBox::clearHistory()
 
 void ZelHistoryComboBox::reset()
 {
-    ZelHistoryComboBoxPrivate *const hd = d_func();
-    hd->rotationIndex = -1;
-    hd->rotatedPastEnd = false;
+    Q_D(ZelHistoryComboBox);
+    d->rotationIndex = -1;
+    d->rotatedPastEnd = false;
 }
 
 void ZelHistoryComboBox::keyPressEvent(QKeyEvent *event)
 {
-    const QKeySequence pressed(event->keyCombination());
-    if (ZelStandardShortcut::rotateUp().contains(pressed)) {
-        d_func()->rotateUp();
+    Q_D(ZelHistoryComboBox);
+    switch (ZelKeyActions::of(event).first(ZelKeyAction::RotateUp, ZelKeyAction::RotateDown)) {
+    case ZelKeyAction::RotateUp:
+        d->rotateUp();
         return;
-    }
-    if (ZelStandardShortcut::rotateDown().contains(pressed)) {
-        d_func()->rotateDown();
+    case ZelKeyAction::RotateDown:
+        d->rotateDown();
         return;
+    default:
+        break;
     }
     ZelComboBox::keyPressEvent(event);
 }
 
 void ZelHistoryComboBox::wheelEvent(QWheelEvent *event)
 {
+    Q_D(ZelHistoryComboBox);
     QAbstractItemView *const itemView = view();
     if (itemView && itemView->isVisible()) {
         QCoreApplication::sendEvent(itemView, event);
         return;
     }
     if (event->angleDelta().y() > 0) {
-        d_func()->rotateUp();
+        d->rotateUp();
     } else {
-        d_func()->rotateDown();
+        d->rotateDown();
     }
     event->accept();
 }

@@ -83,6 +83,8 @@ public:
      * without duplicate check, length limit or completion update.
      */
     void insertItems(const QStringList &items);
+    // Code written for QComboBox keeps compiling.
+    using QComboBox::insertItems;
 
 public Q_SLOTS:
     /**
@@ -111,8 +113,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    ZelHistoryComboBoxPrivate *d_func();
-    const ZelHistoryComboBoxPrivate *d_func() const;
+    Q_DECLARE_PRIVATE(ZelHistoryComboBox)
     friend class ZelHistoryComboBoxPrivate;
     Q_DISABLE_COPY(ZelHistoryComboBox)
 };

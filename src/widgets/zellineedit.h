@@ -248,7 +248,8 @@ protected:
 
 private:
     friend class ZelLineEditPrivate;
-    std::unique_ptr<ZelLineEditPrivate> const d;
+    std::unique_ptr<ZelLineEditPrivate> const d_ptr;
+    Q_DECLARE_PRIVATE(ZelLineEdit)
 
     Q_DISABLE_COPY(ZelLineEdit)
 };

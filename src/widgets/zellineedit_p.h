@@ -4,6 +4,7 @@
 #include "zellineedit.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMap>
 #include <QMetaObject>
 #include <QPalette>
@@ -11,9 +12,32 @@
 #include <QString>
 
 class QAction;
+class QMenu;
 class QKeyEvent;
 class ZelCompletionBox;
+class ZelKeyActions;
 class ZelLineEditUrlDropEventFilter;
+
+enum class ZelKeyAction : quint8;
+
+// Shared by the line edit's source files.
+namespace ZelLineEditDetail
+{
+// The action that an administrator may forbid.
+inline const QLatin1String completionAction("lineedit_text_completion");
+inline const QLatin1String ellipsis("...");
+
+inline bool isAutoSuggestMode(ZelCompletion::CompletionMode mode)
+{
+    return mode == ZelCompletion::CompletionAuto || mode == ZelCompletion::CompletionShortAuto
+        || mode == ZelCompletion::CompletionDropdownAuto;
+}
+
+inline bool isDropdownMode(ZelCompletion::CompletionMode mode)
+{
+    return mode == ZelCompletion::CompletionDropdown || mode == ZelCompletion::CompletionDropdownAuto;
+}
+}
 
 class ZelLineEditPrivate
 {
@@ -35,14 +59,27 @@ public:
     // report it as edited.
     void commitUserText(const QString &text);
 
-    // The binding of one completion action, falling back to the user's
-    // standard shortcut while the binding is empty.
-    static QList<QKeySequence> bindingList(const ZelCompletionBase::KeyBindingMap &map, ZelCompletionBase::KeyBindingType type);
-    bool acceptsShortcutOverride(QKeyEvent *e) const;
-    bool handleStandardShortcut(QKeyEvent *e);
-    bool suggestedTailSelected() const;
+    // Key handling (zellineedit_keys.cpp). The handlers that return bool
+    // return true when they used the key up.
+    bool acceptsShortcutOverride(const ZelKeyActions &actions) const;
+    bool editingShortcut(ZelKeyAction action, QKeyEvent *e);
+    bool completionKey(QKeyEvent *e, const ZelKeyActions &actions, ZelCompletion::CompletionMode mode);
+    bool returnKey(QKeyEvent *e);
+    bool cancelKey(QKeyEvent *e);
+    void moveOverTail(QKeyEvent *e, bool right);
+    bool typingKey(QKeyEvent *e, ZelCompletion::CompletionMode mode);
+    // After a typed key: completes what the line edit holds now.
+    // @p tailAtCursor: a suggested tail started at the cursor before the key.
+    void completeTyped(QKeyEvent *e, ZelCompletion::CompletionMode mode, bool tailAtCursor);
+    bool manualCompletionKey(const ZelKeyActions &actions);
+    void rotate(ZelCompletionBase::KeyBindingType type);
+    void substringKey(QKeyEvent *e);
     void plainKeyPress(QKeyEvent *e);
+    bool suggestedTailSelected() const;
 
+    // Context menu (zellineedit_menu.cpp).
+    void addClearEntry(QMenu *popup);
+    void addCompletionMenu(QMenu *popup);
     void modeMenuTriggered(QAction *action);
     void applySqueeze();
     bool copyUnsqueezedSelection(bool toClipboard) const;
@@ -56,13 +93,8 @@ public:
     QMetaObject::Connection matchesConnection;
     QPointer<ZelCompletionBox> completionBox;
     ZelLineEditUrlDropEventFilter *urlDropFilter = nullptr;
-    QAction *modeActionNone = nullptr;
-    QAction *modeActionManual = nullptr;
-    QAction *modeActionAutomatic = nullptr;
-    QAction *modeActionDropdown = nullptr;
-    QAction *modeActionShortAutomatic = nullptr;
-    QAction *modeActionDropdownAutomatic = nullptr;
-    QAction *modeActionDefault = nullptr;
+    // The entries of the last "Text Completion" submenu and their modes.
+    QHash<QAction *, ZelCompletion::CompletionMode> modeActions;
     ZelLineEdit *const q;
     int tailStart = 0;
     int ellipsisPosition = 0;
@@ -101,7 +133,11 @@ public:
     }
     ~ZelLineEditPaletteBatch()
     {
-        if (m_edit && --m_d->paletteBatch == 0 && m_d->palettePending) {
+        if (!m_edit) {
+            return;
+        }
+        Q_ASSERT(m_d->paletteBatch > 0);
+        if (--m_d->paletteBatch == 0 && m_d->palettePending) {
             m_d->palettePending = false;
             m_d->applySelectionPalette();
         }
@@ -112,6 +148,35 @@ public:
 private:
     QPointer<ZelLineEdit> m_edit;
     ZelLineEditPrivate *const m_d;
+};
+
+/**
+ * Keeps selection changes from turning a suggested tail into the user's
+ * selection for as long as it lives (unless the line edit is gone by then).
+ */
+class ZelSelectionChangeGuard
+{
+public:
+    explicit ZelSelectionChangeGuard(ZelLineEditPrivate *d)
+        : m_edit(d->q)
+        , m_d(d)
+        , m_previous(d->ignoreSelectionChange)
+    {
+        m_d->ignoreSelectionChange = true;
+    }
+    ~ZelSelectionChangeGuard()
+    {
+        if (m_edit) {
+            m_d->ignoreSelectionChange = m_previous;
+        }
+    }
+    ZelSelectionChangeGuard(const ZelSelectionChangeGuard &) = delete;
+    ZelSelectionChangeGuard &operator=(const ZelSelectionChangeGuard &) = delete;
+
+private:
+    QPointer<ZelLineEdit> m_edit;
+    ZelLineEditPrivate *const m_d;
+    const bool m_previous;
 };
 
 #endif // ZELLINEEDIT_P_H

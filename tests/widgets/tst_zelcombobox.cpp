@@ -1,6 +1,7 @@
 #include <zelcombobox.h>
 #include <zelcompletion.h>
 #include <zelcompletionbox.h>
+#include <zelhistorycombobox.h>
 #include <zellineedit.h>
 
 #include <QAction>
@@ -133,6 +134,10 @@ private Q_SLOTS:
     void noSignalsFromPlainEditor();
     void contextMenuSignalAndMode();
     void setEditableFalseClosesContextMenu();
+    void setEditableFalseUnderMenuDestroysEditor();
+    void setEditableSetsUpEditablePopup_data();
+    void setEditableSetsUpEditablePopup();
+    void setLineEditPlainOnReadOnlyKeepsCallerPointer();
     void contextMenuEventStaysWithBox_data();
     void contextMenuEventStaysWithBox();
     void completionObjectHandOver();
@@ -246,6 +251,10 @@ void ZelComboBoxTest::setLineEdit()
     QVERIFY(installed);
     QCOMPARE(installed == passedGuard.data(), expectPassedObject);
     if (!expectPassedObject) {
+        // Replaced, it is deleted later: the caller's pointer holds until
+        // the event loop runs.
+        QVERIFY(passedGuard);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(passedGuard.isNull());
     }
     auto *zel = qobject_cast<ZelLineEdit *>(installed);
@@ -454,6 +463,79 @@ void ZelComboBoxTest::setEditableFalseClosesContextMenu()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(edit.isNull());
     QVERIFY(!box.delegate());
+}
+
+void ZelComboBoxTest::setEditableFalseUnderMenuDestroysEditor()
+{
+    ZelComboBox box(true);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QPointer<QLineEdit> edit = box.lineEdit();
+    QPointer<QMenu> openMenu;
+    withContextMenu(box, [&](QMenu *menu) {
+        openMenu = menu;
+        box.setEditable(false);
+        // Something else still queued for the editor when the menu goes.
+        QMetaObject::invokeMethod(edit.data(), []() {}, Qt::QueuedConnection);
+        menu->close();
+    });
+    QVERIFY(openMenu.isNull());
+    QVERIFY(edit);
+    // Gone once the event loop has run, not only with the box.
+    for (int i = 0; i < 3 && edit; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVERIFY(edit.isNull());
+    QVERIFY(box.findChildren<QLineEdit *>().isEmpty());
+}
+
+void ZelComboBoxTest::setEditableSetsUpEditablePopup_data()
+{
+    QTest::addColumn<bool>("history");
+    QTest::newRow("combo box") << false;
+    QTest::newRow("history combo box, off and on again") << true;
+}
+
+void ZelComboBoxTest::setEditableSetsUpEditablePopup()
+{
+    QFETCH(bool, history);
+
+    // QComboBox gives a read-only box a menu-like popup without scroll
+    // bars in some styles; editable, the popup is a plain scrolling list.
+    QComboBox reference;
+    std::unique_ptr<ZelComboBox> box(history ? new ZelHistoryComboBox : new ZelComboBox);
+    for (QComboBox *b : {&reference, static_cast<QComboBox *>(box.get())}) {
+        b->setEditable(false);
+        b->addItems(QStringList(40, QStringLiteral("row")));
+        b->show();
+        QVERIFY(QTest::qWaitForWindowExposed(b));
+        // The popup is set up for the read-only box.
+        b->showPopup();
+        b->hidePopup();
+    }
+    reference.setEditable(true);
+    box->setEditable(true);
+
+    QVERIFY(qobject_cast<ZelLineEdit *>(box->lineEdit()));
+    QCOMPARE(box->view()->verticalScrollBarPolicy(), reference.view()->verticalScrollBarPolicy());
+    QCOMPARE(QByteArray(box->view()->itemDelegate()->metaObject()->className()),
+             QByteArray(reference.view()->itemDelegate()->metaObject()->className()));
+    QCOMPARE(box->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly).count(), 1);
+}
+
+void ZelComboBoxTest::setLineEditPlainOnReadOnlyKeepsCallerPointer()
+{
+    ZelComboBox box;
+    QPointer<QLineEdit> plain = new QLineEdit(&box);
+    box.setLineEdit(plain);
+    // As with QComboBox, the caller may still touch its editor right after.
+    QVERIFY(plain);
+    plain->setObjectName(QStringLiteral("still here"));
+    QVERIFY(qobject_cast<ZelLineEdit *>(box.lineEdit()));
+    QVERIFY(box.lineEdit() != plain);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(plain.isNull());
 }
 
 void ZelComboBoxTest::contextMenuEventStaysWithBox_data()

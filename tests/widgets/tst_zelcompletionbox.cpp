@@ -25,17 +25,10 @@
 
 #include <memory>
 
+#include "fixtures/testdata.h"
+
 namespace
 {
-QStringList numbered(const QString &prefix, int n)
-{
-    QStringList list;
-    for (int i = 0; i < n; ++i) {
-        list.append(prefix + QString::number(i));
-    }
-    return list;
-}
-
 // Records what reaches the field after the application-wide filters had their say.
 class EventRecorder : public QObject
 {
@@ -151,6 +144,16 @@ struct Fixture {
         field->setFocus();
         // Tab and clicks move the focus only in the active window.
         return QTest::qWaitForWindowExposed(window.get()) && QTest::qWaitForWindowActive(window.get());
+    }
+
+    // Shows the window close above the screen's bottom edge, where the box
+    // has no room below the field; returns the window's intended top, or -1.
+    int showNearScreenBottom()
+    {
+        const QRect screen = window->screen()->geometry();
+        window->adjustSize();
+        const int y = screen.bottom() - window->height() - 20;
+        return showWindow(QPoint(screen.left() + 40, y)) ? y : -1;
     }
 
     void popup(const QStringList &items)
@@ -398,10 +401,8 @@ void ZelCompletionBoxTest::placementAtScreenEdges()
 void ZelCompletionBoxTest::upwardGrowth()
 {
     Fixture f;
-    const QRect screen = screenRect(f.window.get());
-    f.window->adjustSize();
-    const int y = screen.bottom() - f.window->height() - 20;
-    QVERIFY(f.showWindow(QPoint(screen.left() + 40, y)));
+    const int y = f.showNearScreenBottom();
+    QVERIFY(y >= 0);
     QTRY_COMPARE(f.window->pos().y(), y);
 
     f.popup(numbered(QStringLiteral("item"), 3));
@@ -422,6 +423,7 @@ void ZelCompletionBoxTest::upwardGrowth()
 
     // A box below the field grows downwards.
     f.box->hide();
+    const QRect screen = screenRect(f.window.get());
     f.window->move(screen.left() + 40, screen.top() + 40);
     QTRY_COMPARE(f.window->pos().y(), screen.top() + 40);
     f.popup(numbered(QStringLiteral("item"), 2));
@@ -1009,10 +1011,8 @@ void ZelCompletionBoxTest::tabOnSingleRowCompletesLineEdit()
 void ZelCompletionBoxTest::upWithoutSelectionAboveField()
 {
     Fixture f;
-    const QRect screen = screenRect(f.window.get());
-    f.window->adjustSize();
-    const int y = screen.bottom() - f.window->height() - 20;
-    QVERIFY(f.showWindow(QPoint(screen.left() + 40, y)));
+    const int y = f.showNearScreenBottom();
+    QVERIFY(y >= 0);
     QTRY_COMPARE(f.window->pos().y(), y);
     f.popup(numbered(QStringLiteral("item"), 10));
     QTRY_VERIFY(f.box->pos().y() < f.field->mapToGlobal(QPoint(0, 0)).y());

@@ -16,17 +16,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "fixtures/testdata.h"
+
 namespace
 {
-QStringList numbered(const QString &prefix, int n)
-{
-    QStringList list;
-    for (int i = 0; i < n; ++i) {
-        list.append(prefix + QString::number(i));
-    }
-    return list;
-}
-
 // The completion object's items as text -> weight, in Weighted order.
 QMap<QString, int> weights(ZelCompletion *completion)
 {
@@ -105,6 +98,7 @@ private Q_SLOTS:
     void simulateActivated();
     void completesMostUsedFirst();
     void destroyedWithActivationPending();
+    void comboBoxInsertItemsInScope();
 
 private:
     QKeySequence m_up;
@@ -719,6 +713,15 @@ void ZelHistoryComboBoxTest::destroyedWithActivationPending()
     // The queued call dies with the box.
     delete box;
     QCoreApplication::processEvents();
+}
+
+void ZelHistoryComboBoxTest::comboBoxInsertItemsInScope()
+{
+    ZelHistoryComboBox box;
+    box.insertItems({QStringLiteral("one"), QStringLiteral("two")});
+    // QComboBox's overload, as code moved from a QComboBox calls it.
+    box.insertItems(1, {QStringLiteral("between")});
+    QCOMPARE(box.historyItems(), QStringList({QStringLiteral("one"), QStringLiteral("between"), QStringLiteral("two")}));
 }
 
 QTEST_MAIN(ZelHistoryComboBoxTest)

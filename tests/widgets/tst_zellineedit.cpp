@@ -17,7 +17,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "lineeditfixture.h"
+#include "fixtures/configsandbox.h"
+#include "fixtures/lineeditfixture.h"
 
 #include <memory>
 
@@ -71,15 +72,12 @@ private Q_SLOTS:
     void cursorHiddenWhileTyping();
 
 private:
-    QTemporaryDir m_config;
+    ConfigSandbox m_config;
 };
 
 void tst_ZelLineEdit::initTestCase()
 {
-    QVERIFY(m_config.isValid());
-    // Keep the user's configuration (and its shortcuts) out of the test.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    ZelServicesTesting::resetCaches();
+    QVERIFY(m_config.enter());
 }
 
 void tst_ZelLineEdit::defaults()

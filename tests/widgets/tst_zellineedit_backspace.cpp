@@ -15,7 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "lineeditfixture.h"
+#include "fixtures/configsandbox.h"
+#include "fixtures/lineeditfixture.h"
 
 namespace
 {
@@ -127,11 +128,10 @@ void tst_ZelLineEditBackspace::laterConfigurationChangeIsNotSeen()
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir config;
-    if (!config.isValid()) {
+    ConfigSandbox config;
+    if (!config.enter()) {
         return 1;
     }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tst_zellineedit_backspace"));

@@ -19,7 +19,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "lineeditfixture.h"
+#include "fixtures/configsandbox.h"
+#include "fixtures/lineeditfixture.h"
 
 #include <memory>
 
@@ -90,17 +91,17 @@ private Q_SLOTS:
     void substringCompletion();
     void shortcutOverride_data();
     void shortcutOverride();
+    void readOnlyShortcutOverride_data();
+    void readOnlyShortcutOverride();
     void applicationShortcutsDoNotStealKeys();
 
 private:
-    QTemporaryDir m_config;
+    ConfigSandbox m_config;
 };
 
 void tst_ZelLineEditKeys::initTestCase()
 {
-    QVERIFY(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    ZelServicesTesting::resetCaches();
+    QVERIFY(m_config.enter());
 }
 
 void tst_ZelLineEditKeys::cleanup()
@@ -805,6 +806,58 @@ void tst_ZelLineEditKeys::shortcutOverride()
         QTest::keyClick(f.edit, Qt::Key_A);
         QVERIFY(f.boxVisible());
     }
+    QCOMPARE(overrideAccepted(f.edit, key, Qt::KeyboardModifiers(modifiers)), expected);
+}
+
+void tst_ZelLineEditKeys::readOnlyShortcutOverride_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("xcbOnly");
+    QTest::addColumn<bool>("expected");
+
+    const int ctrl = Qt::ControlModifier;
+    const int shift = Qt::ShiftModifier;
+    const int noMod = Qt::NoModifier;
+
+    // Keys that only edit: an application's shortcut on them must still fire.
+    QTest::newRow("paste") << int(Qt::Key_V) << ctrl << false << false;
+    QTest::newRow("paste, shift+insert") << int(Qt::Key_Insert) << shift << false << false;
+    QTest::newRow("cut") << int(Qt::Key_X) << ctrl << false << false;
+    QTest::newRow("cut, shift+delete") << int(Qt::Key_Delete) << shift << false << false;
+    QTest::newRow("undo") << int(Qt::Key_Z) << ctrl << false << false;
+    QTest::newRow("redo") << int(Qt::Key_Z) << (ctrl | shift) << false << false;
+    QTest::newRow("delete word back") << int(Qt::Key_Backspace) << ctrl << false << false;
+    QTest::newRow("delete word forward") << int(Qt::Key_Delete) << ctrl << false << false;
+    QTest::newRow("ctrl+u on xcb") << int(Qt::Key_U) << ctrl << true << false;
+    // Keys that work without editing stay with the line edit.
+    QTest::newRow("copy") << int(Qt::Key_C) << ctrl << false << true;
+    QTest::newRow("copy, ctrl+insert") << int(Qt::Key_Insert) << ctrl << false << true;
+    QTest::newRow("select all") << int(Qt::Key_A) << ctrl << false << true;
+    QTest::newRow("beginning of line") << int(Qt::Key_Home) << noMod << false << true;
+    QTest::newRow("end of line") << int(Qt::Key_End) << noMod << false << true;
+    QTest::newRow("select to end") << int(Qt::Key_End) << shift << false << true;
+    QTest::newRow("backward word") << int(Qt::Key_Left) << ctrl << false << true;
+    QTest::newRow("forward word") << int(Qt::Key_Right) << ctrl << false << true;
+    QTest::newRow("ctrl+e on xcb") << int(Qt::Key_E) << ctrl << true << true;
+}
+
+void tst_ZelLineEditKeys::readOnlyShortcutOverride()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, xcbOnly);
+    QFETCH(bool, expected);
+
+    if (xcbOnly && !isXcb()) {
+        QSKIP("Only on the xcb platform");
+    }
+
+    Fixture f(ZelCompletion::CompletionAuto);
+    f.edit->setText(QStringLiteral("apple"));
+    // Editable, the line edit claims every one of them.
+    QVERIFY(overrideAccepted(f.edit, key, Qt::KeyboardModifiers(modifiers)));
+    f.edit->setReadOnly(true);
     QCOMPARE(overrideAccepted(f.edit, key, Qt::KeyboardModifiers(modifiers)), expected);
 }
 

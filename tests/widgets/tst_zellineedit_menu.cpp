@@ -27,6 +27,8 @@
 
 #include <memory>
 
+#include "fixtures/configsandbox.h"
+
 namespace
 {
 const QStringList modeTexts{QStringLiteral("None"), QStringLiteral("Manual"), QStringLiteral("Automatic"),
@@ -131,15 +133,13 @@ private Q_SLOTS:
     void germanMenu();
 
 private:
-    QTemporaryDir m_config;
+    ConfigSandbox m_config;
     QTemporaryDir m_icons;
 };
 
 void tst_ZelLineEditMenu::initTestCase()
 {
-    QVERIFY(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    ZelServicesTesting::resetCaches();
+    QVERIFY(m_config.enter());
 
     // A minimal icon theme, so that the menu's icons carry their theme names.
     QVERIFY(m_icons.isValid());

@@ -23,6 +23,7 @@
 namespace
 {
 const char announcementsOffProperty[] = "_zel_announcements_off";
+const char memoName[] = "_zel_announcement_memo";
 
 // Per field: the application's own description while a message stands in
 // for it, and the inline suggestion last spoken.
@@ -33,9 +34,12 @@ public:
 
     static AnnouncementMemo *of(QWidget *field, bool create)
     {
-        auto *memo = field->findChild<AnnouncementMemo *>(QString(), Qt::FindDirectChildrenOnly);
+        // Found by name: the class has no meta-object of its own to be found by.
+        auto *memo = dynamic_cast<AnnouncementMemo *>(
+            field->findChild<QObject *>(QLatin1String(memoName), Qt::FindDirectChildrenOnly));
         if (!memo && create) {
             memo = new AnnouncementMemo(field);
+            memo->setObjectName(QLatin1String(memoName));
         }
         return memo;
     }
@@ -232,11 +236,13 @@ void ZelLineEdit::setAccessibilityAnnouncements(bool enable)
 
 bool ZelLineEdit::readableSuggestion() const
 {
+    Q_D(const ZelLineEdit);
     return d->readableSuggestion;
 }
 
 void ZelLineEdit::setReadableSuggestion(bool readable)
 {
+    Q_D(ZelLineEdit);
     if (d->readableSuggestion == readable) {
         return;
     }
@@ -252,6 +258,14 @@ bool ZelCompletionBox::accessibilityAnnouncements() const
 void ZelCompletionBox::setAccessibilityAnnouncements(bool enable)
 {
     ZelAccessibility::setAnnouncementsEnabled(this, enable);
+}
+
+void ZelCompletionBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The list view reports its current row as the focused object, which
+    // would take a screen reader's focus away from the field that has it.
+    // The highlight reaches it as the row's selection instead.
+    QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
 }
 
 // -- the box's watcher

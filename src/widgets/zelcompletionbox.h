@@ -76,6 +76,7 @@ public:
      */
     bool activateOnSelect() const;
 
+    /// Whether screen readers hear of the rows and the highlight. Default: true.
     bool accessibilityAnnouncements() const;
 
     /// The texts of all rows, first to last.
@@ -166,6 +167,9 @@ protected:
 
     /// Takes the field's navigation keys and outside clicks while the box is shown.
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    /// Moves the highlight without telling assistive technology that the box took the focus.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 protected Q_SLOTS:
     /// Hides the box and emits textActivated() with the text of @p item (if not null).

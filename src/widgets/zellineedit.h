@@ -122,10 +122,12 @@ public:
 
     /// Turns the accessibility announcements of the field and its box on or off.
     void setAccessibilityAnnouncements(bool enable);
+    /// Whether screen readers hear of suggestions. Default: true.
     bool accessibilityAnnouncements() const;
 
     /// Draws a suggested tail in a readable colour instead of the disabled-text colour.
     void setReadableSuggestion(bool readable);
+    /// Whether a suggested tail is drawn in the readable colour.
     bool readableSuggestion() const;
 
     /** Returns the full text of a squeezed display, otherwise text(). */

@@ -24,6 +24,13 @@ def wait_for(predicate, what, seconds=20.0):
     raise SystemExit("timed out waiting for " + what)
 
 
+def has_owner(env, bus, name):
+    r = subprocess.run(["dbus-send", bus, "--dest=org.freedesktop.DBus", "--print-reply",
+                        "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                       env=env, capture_output=True, text=True)
+    return r.returncode == 0 and "boolean true" in r.stdout
+
+
 def main():
     if len(sys.argv) < 3:
         raise SystemExit(__doc__)
@@ -44,12 +51,9 @@ def main():
                                     env=env, start_new_session=True)
         started.append(launcher)
 
-        def a11y_bus():
-            r = subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
-                                "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
-                               env=env, capture_output=True, text=True)
-            return r.returncode == 0 and "string" in r.stdout
-        wait_for(a11y_bus, "the accessibility bus")
+        # Asked by name only once the launcher owns it: a call before would
+        # have the session bus start a second launcher of its own.
+        wait_for(lambda: has_owner(env, "--session", "org.a11y.Bus"), "the accessibility bus")
         r = subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
                             "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
                            env=env, capture_output=True, text=True)
@@ -60,13 +64,8 @@ def main():
                                     start_new_session=True)
         started.append(registry)
 
-        def registry_up():
-            r = subprocess.run(["dbus-send", "--bus=" + a11y_address, "--dest=org.a11y.atspi.Registry",
-                                "--print-reply", "/org/a11y/atspi/accessible/root",
-                                "org.freedesktop.DBus.Peer.Ping"],
-                               env=env, capture_output=True, text=True)
-            return r.returncode == 0
-        wait_for(registry_up, "the AT-SPI registry")
+        wait_for(lambda: has_owner(env, "--bus=" + a11y_address, "org.a11y.atspi.Registry"),
+                 "the AT-SPI registry")
         # The Qt program turns its bridge on whatever the desktop says.
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_ACCESSIBILITY"] = "1"

@@ -11,7 +11,6 @@
 #include <zellineedit.h>
 
 #include <QApplication>
-#include <QDebug>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
@@ -83,9 +82,6 @@ int main(int argc, char **argv)
         }
         const auto &step = steps.at(next++);
         step.second();
-        if (qEnvironmentVariableIsSet("ZEL_ATSPI_DEBUG")) {
-            qDebug() << step.first << QApplication::focusWidget() << QApplication::activeWindow() << edit->completionBox()->hasFocus();
-        }
         // Lets the row changes settle (the count is spoken once per burst).
         QTest::qWait(50);
         window.setAccessibleName(QStringLiteral("step:") + step.first);

@@ -274,6 +274,13 @@ void ZelLineEdit::makeCompletion(const QString &text)
         return;
     }
 
+    if (d->minimumCompletionLength > 1 && text.length() < d->minimumCompletionLength) {
+        if (d->completionBox) {
+            d->completionBox->hide();
+        }
+        return;
+    }
+
     const QPointer<ZelLineEdit> self(this);
     const QString match = comp->makeCompletion(text);
     if (!self) {

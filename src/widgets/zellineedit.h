@@ -48,6 +48,12 @@ class ZELCOMPLETION_EXPORT ZelLineEdit : public QLineEdit, public ZelCompletionB
     /// dimmer than typed text. Default: the "Readable inline suggestion" key of the
     /// global configuration, off when absent.
     Q_PROPERTY(bool readableSuggestion READ readableSuggestion WRITE setReadableSuggestion)
+    /// The length the text must have before completion starts. Default: 1.
+    Q_PROPERTY(int completionMinimumLength READ completionMinimumLength WRITE setCompletionMinimumLength)
+    /// Whether the popup lists the matches when the field gets the focus. Default: false.
+    Q_PROPERTY(bool showCompletionsOnFocus READ showCompletionsOnFocus WRITE setShowCompletionsOnFocus)
+    /// Whether the popup lists all items when the user empties the field. Default: false.
+    Q_PROPERTY(bool showCompletionsOnEmpty READ showCompletionsOnEmpty WRITE setShowCompletionsOnEmpty)
 
 public:
     /**
@@ -129,6 +135,28 @@ public:
     void setReadableSuggestion(bool readable);
     /// Whether a suggested tail is drawn in the readable colour.
     bool readableSuggestion() const;
+
+    /// Completion starts once the text has at least @p length characters (1 or more).
+    void setCompletionMinimumLength(int length);
+    /// The length the text must have before completion starts.
+    int completionMinimumLength() const;
+
+    /**
+     * Lists the matches of the current text (all items, in their order, for
+     * an empty field) in the popup whenever the field gets the focus. Only in
+     * the dropdown modes and in Manual mode.
+     */
+    void setShowCompletionsOnFocus(bool show);
+    /// Whether the popup opens when the field gets the focus.
+    bool showCompletionsOnFocus() const;
+
+    /**
+     * Lists all items, in their order, in the popup when the user empties
+     * the field, instead of closing it. Only in the dropdown modes.
+     */
+    void setShowCompletionsOnEmpty(bool show);
+    /// Whether the popup lists all items on an emptied field.
+    bool showCompletionsOnEmpty() const;
 
     /** Returns the full text of a squeezed display, otherwise text(). */
     QString originalText() const;

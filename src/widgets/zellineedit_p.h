@@ -111,6 +111,8 @@ public:
     // colours of the last state are set once at the end.
     bool palettePending : 1;
     bool readableSuggestion : 1;
+    // Completion starts once the text is this long.
+    int minimumCompletionLength = 1;
     int paletteBatch = 0;
 
     // Read once per process, by the first line edit.

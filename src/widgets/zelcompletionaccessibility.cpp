@@ -16,7 +16,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtMath>
 
@@ -211,8 +210,9 @@ QColor ZelAccessibility::readableSuggestionColor(const QPalette &palette)
 bool ZelAccessibility::readableSuggestionByDefault()
 {
     static const bool readable = [] {
+        // Shared by all applications, like the standard shortcuts.
         const ZelSharedConfig::Ptr config =
-            ZelSharedConfig::openConfig(QString(), ZelSharedConfig::FullConfig, QStandardPaths::GenericConfigLocation);
+            ZelSharedConfig::openConfig(QStringLiteral("zelglobals"), ZelSharedConfig::CascadeConfig);
         const ZelConfigGroup group(config, QStringLiteral("General"));
         return group.readEntry(QStringLiteral("Readable inline suggestion"), QVariant(false)).toBool();
     }();

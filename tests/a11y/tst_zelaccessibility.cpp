@@ -4,6 +4,7 @@
     a readable suggestion.
 */
 
+#include "configsandbox.h"
 #include "lineeditfixture.h"
 
 #include <QAccessible>
@@ -61,13 +62,29 @@ class tst_ZelAccessibility : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void readableSuggestion_data();
     void readableSuggestion();
     void readableSuggestionOffByDefault();
     void boxIsAListOfRows();
     void pluralForms_data();
     void pluralForms();
+
+private:
+    ConfigSandbox m_config;
 };
+
+void tst_ZelAccessibility::initTestCase()
+{
+    // ZEL_READABLE_SUGGESTION set: the user turned the readable suggestion
+    // on for all applications.
+    QVERIFY(m_config.enter());
+    if (qEnvironmentVariableIsSet("ZEL_READABLE_SUGGESTION")) {
+        QFile file(m_config.filePath(QStringLiteral("zelglobals")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nReadable inline suggestion=true\n");
+    }
+}
 
 void tst_ZelAccessibility::readableSuggestion_data()
 {
@@ -110,10 +127,13 @@ void tst_ZelAccessibility::readableSuggestion()
 
 void tst_ZelAccessibility::readableSuggestionOffByDefault()
 {
+    const bool configured = qEnvironmentVariableIsSet("ZEL_READABLE_SUGGESTION");
     Fixture f(ZelCompletion::CompletionAuto);
-    QVERIFY(!f.edit->readableSuggestion());
+    QCOMPARE(f.edit->readableSuggestion(), configured);
     QVERIFY(f.edit->accessibilityAnnouncements());
     QTest::keyClicks(f.edit, QStringLiteral("ban"));
+    QCOMPARE(looksDimmed(f.edit), !configured);
+    f.edit->setReadableSuggestion(false);
     QVERIFY(looksDimmed(f.edit));
     f.edit->setReadableSuggestion(true);
     QVERIFY(!looksDimmed(f.edit));

@@ -62,6 +62,12 @@ bool speaks(const QObject *widget)
     return widget && QAccessible::isActive() && ZelAccessibility::announcementsEnabled(widget);
 }
 
+// The box speaks for its field: both must allow it, whichever was set first.
+bool boxSpeaks(const QWidget *box)
+{
+    return speaks(box) && ZelAccessibility::announcementsEnabled(box->parentWidget());
+}
+
 qreal channel(qreal c)
 {
     return c <= 0.04045 ? c / 12.92 : qPow((c + 0.055) / 1.055, 2.4);
@@ -154,7 +160,8 @@ void ZelAccessibility::suggestionEnded(QLineEdit *field)
 
 bool ZelAccessibility::announcementsEnabled(const QObject *widget)
 {
-    return widget && !widget->property(announcementsOffProperty).toBool();
+    // A box without a field has no one to speak against.
+    return !widget || !widget->property(announcementsOffProperty).toBool();
 }
 
 void ZelAccessibility::setAnnouncementsEnabled(QObject *widget, bool enable)
@@ -339,7 +346,7 @@ void ZelCompletionBoxAccessibility::dropRows()
 
 void ZelCompletionBoxAccessibility::scheduleCount()
 {
-    if (m_countPending || !speaks(m_box) || !m_box->isVisible()) {
+    if (m_countPending || !boxSpeaks(m_box) || !m_box->isVisible()) {
         return;
     }
     // Rows change in bursts while the user types; one message for the burst.
@@ -354,7 +361,7 @@ void ZelCompletionBoxAccessibility::announceCount()
     }
     m_countPending = false;
     const int count = m_box->count();
-    if (!m_box->isVisible() || count == 0 || count == m_announcedCount || !speaks(m_box)) {
+    if (!m_box->isVisible() || count == 0 || count == m_announcedCount || !boxSpeaks(m_box)) {
         return;
     }
     m_announcedCount = count;
@@ -365,7 +372,7 @@ void ZelCompletionBoxAccessibility::announceCount()
 
 void ZelCompletionBoxAccessibility::announceCurrent(const QModelIndex &current)
 {
-    if (!current.isValid() || !m_box->isVisible() || !speaks(m_box)) {
+    if (!current.isValid() || !m_box->isVisible() || !boxSpeaks(m_box)) {
         return;
     }
     //: %1 is the highlighted suggestion, %2 its position, %3 the number of suggestions

@@ -39,6 +39,10 @@ ZEL_QUICK_PACKAGES=(qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qt
 ZEL_PYTHON_PACKAGES=(python3 python3-dev python3-venv python3-pyqt6 pyqt6-dev sip-tools python3-pyqtbuild
     python3-pytest python3-pytestqt)
 
+# The AT-SPI test (tests/a11y): a session bus, the accessibility bus and
+# registry, and the Python bindings its client is written with.
+ZEL_A11Y_PACKAGES=(dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi)
+
 zel_jobs() {
     nproc 2>/dev/null || echo 2
 }

@@ -15,6 +15,32 @@
     </message>
 </context>
 <context>
+    <name>ZelCompletionBox</name>
+    <message numerus="yes">
+        <source>%n suggestions</source>
+        <comment>@info accessible announcement</comment>
+        <translation>
+            <numerusform>%n Vorschlag</numerusform>
+            <numerusform>%n Vorschläge</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2 of %3</source>
+        <comment>@info accessible announcement</comment>
+        <translation>%1, %2 von %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <comment>@info accessible description</comment>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Suggestions</source>
+        <comment>@info accessible name</comment>
+        <translation>Vorschläge</translation>
+    </message>
+</context>
+<context>
     <name>ZelHistoryComboBox</name>
     <message>
         <source>Clear &amp;History</source>
@@ -24,6 +50,16 @@
 </context>
 <context>
     <name>ZelLineEdit</name>
+    <message>
+        <source>suggestion: %1</source>
+        <comment>@info accessible announcement</comment>
+        <translation>Vorschlag: %1</translation>
+    </message>
+    <message>
+        <source>accepted: %1</source>
+        <comment>@info accessible announcement</comment>
+        <translation>übernommen: %1</translation>
+    </message>
     <message>
         <source>C&amp;lear</source>
         <comment>@action:inmenu</comment>

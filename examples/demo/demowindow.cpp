@@ -192,6 +192,13 @@ QWidget *DemoWindow::createWordGroup()
     modeLabel->setBuddy(m_modeBox);
     form->addRow(modeLabel, controls);
 
+    // The suggested tail in a colour that is readable, yet dimmer than typed text.
+    auto *readable = new QCheckBox(tr("&Readable suggestion"), group);
+    readable->setObjectName(QStringLiteral("readableSuggestion"));
+    readable->setChecked(m_wordField->readableSuggestion());
+    connect(readable, &QCheckBox::toggled, m_wordField, &ZelLineEdit::setReadableSuggestion);
+    form->addRow(QString(), readable);
+
     m_status = new ElidingLabel(group);
     m_status->setObjectName(QStringLiteral("status"));
     form->addRow(QString(), m_status);
@@ -333,6 +340,9 @@ void DemoWindow::updateHint()
     const QString substring = tr("%1 lists the words that contain the text.").arg(keysOf(ZelCompletionBase::KeySubstringCompletion));
     const QString rotation = tr("%1 and %2 step through the matches.")
                                  .arg(keysOf(ZelCompletionBase::KeyPreviousMatch), keysOf(ZelCompletionBase::KeyNextMatch));
+    const QList<QKeySequence> showKeys = ZelStandardShortcut::showCompletions();
+    const QString show = tr("%1 lists the matches again.")
+                             .arg(showKeys.isEmpty() ? tr("(no key)") : showKeys.constFirst().toString(QKeySequence::NativeText));
     QString hint;
     switch (m_wordField->completionMode()) {
     case ZelCompletion::CompletionNone:
@@ -340,7 +350,7 @@ void DemoWindow::updateHint()
         break;
     case ZelCompletion::CompletionManual:
         hint = tr("Press %1 twice to list the matches.").arg(keysOf(ZelCompletionBase::KeyCompleteText)) + QLatin1Char(' ')
-            + substring;
+            + substring + QLatin1Char(' ') + show;
         break;
     case ZelCompletion::CompletionAuto:
     case ZelCompletion::CompletionShortAuto:
@@ -348,11 +358,12 @@ void DemoWindow::updateHint()
             + QLatin1Char(' ') + substring;
         break;
     case ZelCompletion::CompletionDropdown:
-        hint = tr("Up and Down move through the list, Escape restores the typed text.") + QLatin1Char(' ') + substring;
+        hint = tr("Up and Down move through the list, Escape restores the typed text.") + QLatin1Char(' ') + substring
+            + QLatin1Char(' ') + show;
         break;
     case ZelCompletion::CompletionDropdownAuto:
         hint = tr("Up and Down move through the list, Escape drops the suggestion.") + QLatin1Char(' ') + rotation
-            + QLatin1Char(' ') + substring;
+            + QLatin1Char(' ') + substring + QLatin1Char(' ') + show;
         break;
     }
     m_hint->setText(hint);

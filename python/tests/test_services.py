@@ -25,6 +25,7 @@ def test_standard_shortcuts():
     assert ZelStandardShortcut.name(Shortcut.TextCompletion) == "TextCompletion"
     assert ZelStandardShortcut.find("SubstringCompletion") == Shortcut.SubstringCompletion
     assert ZelStandardShortcut.find("no such action") == Shortcut.AccelNone
+    assert ZelStandardShortcut.showCompletions() == [QKeySequence("Alt+Down")]
     assert ZelStandardShortcut.copy() == ZelStandardShortcut.shortcut(Shortcut.Copy)
     before = ZelStandardShortcut.shortcut(Shortcut.RotateUp)
     try:

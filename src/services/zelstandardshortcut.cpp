@@ -129,6 +129,8 @@ QList<QKeySequence> ZelStandardShortcut::defaultShortcut(StandardShortcut id)
         return seq({Qt::CTRL | Qt::Key_Down});
     case SubstringCompletion:
         return seq({Qt::CTRL | Qt::Key_T});
+    case ShowCompletions:
+        return seq({Qt::ALT | Qt::Key_Down});
     case AccelNone:
         break;
     }
@@ -195,3 +197,4 @@ QList<QKeySequence> ZelStandardShortcut::completeText() { return shortcut(TextCo
 QList<QKeySequence> ZelStandardShortcut::prevCompletion() { return shortcut(PrevCompletion); }
 QList<QKeySequence> ZelStandardShortcut::nextCompletion() { return shortcut(NextCompletion); }
 QList<QKeySequence> ZelStandardShortcut::substringCompletion() { return shortcut(SubstringCompletion); }
+QList<QKeySequence> ZelStandardShortcut::showCompletions() { return shortcut(ShowCompletions); }

@@ -50,6 +50,7 @@ public:
         PrevCompletion = 45, ///< Previous completion match.
         NextCompletion = 46, ///< Next completion match.
         SubstringCompletion = 47, ///< Substring completion.
+        ShowCompletions = 48, ///< List the matches of the text in the completion popup.
     };
     Q_ENUM(StandardShortcut)
 
@@ -89,6 +90,7 @@ public:
     static QList<QKeySequence> prevCompletion(); ///< Keys of PrevCompletion.
     static QList<QKeySequence> nextCompletion(); ///< Keys of NextCompletion.
     static QList<QKeySequence> substringCompletion(); ///< Keys of SubstringCompletion.
+    static QList<QKeySequence> showCompletions(); ///< Keys of ShowCompletions.
 };
 
 #endif // ZELSTANDARDSHORTCUT_H

@@ -2,6 +2,7 @@
 // loads the library, and again when the application's language changes.
 
 #include "zelstartup_p.h"
+#include "zelcompletionaccessibility_p.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -157,6 +158,8 @@ void startupRoutine()
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
+    // Screen readers see the completion box as a list of suggestions.
+    ZelAccessibility::installFactory();
     if (QThread::currentThread() == app->thread()) {
         loadTranslations(true);
         return;

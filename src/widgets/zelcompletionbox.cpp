@@ -4,6 +4,7 @@
 
 #include "zelcompletionbox.h"
 #include "zelcompletionbox_p.h"
+#include "zelcompletionaccessibility_p.h"
 #include "zelkeyaction_p.h"
 #include "zellineedit.h"
 
@@ -125,6 +126,7 @@ ZelCompletionBox::ZelCompletionBox(QWidget *parent)
     }
 
     setItemDelegate(new ZelCompletionBoxDelegate(this));
+    new ZelCompletionBoxAccessibility(this);
     setUniformItemSizes(true);
     setLineWidth(1);
     setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -43,6 +43,8 @@ class ZELCOMPLETION_EXPORT ZelCompletionBox : public QListWidget
     Q_PROPERTY(QString cancelledText READ cancelledText WRITE setCancelledText)
     /// Whether a click outside the box leaves the highlighted text alone. Default: true.
     Q_PROPERTY(bool activateOnSelect READ activateOnSelect WRITE setActivateOnSelect)
+    /// Whether screen readers hear how many rows the box shows and which one is highlighted. Default: true.
+    Q_PROPERTY(bool accessibilityAnnouncements READ accessibilityAnnouncements WRITE setAccessibilityAnnouncements)
 
 public:
     /**
@@ -73,6 +75,9 @@ public:
      * with the highlighted text (unless the click lands on a scroll bar).
      */
     bool activateOnSelect() const;
+
+    /// Whether screen readers hear of the rows and the highlight. Default: true.
+    bool accessibilityAnnouncements() const;
 
     /// The texts of all rows, first to last.
     QStringList items() const;
@@ -105,6 +110,9 @@ public Q_SLOTS:
 
     /// Sets whether a click outside the box leaves the highlighted text alone; see activateOnSelect().
     void setActivateOnSelect(bool doEmit);
+
+    /// Turns the accessibility announcements of the box on or off.
+    void setAccessibilityAnnouncements(bool enable);
 
     /// Moves the highlight one row down, from the last row to the first.
     void down();
@@ -159,6 +167,9 @@ protected:
 
     /// Takes the field's navigation keys and outside clicks while the box is shown.
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    /// Moves the highlight without telling assistive technology that the box took the focus.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 protected Q_SLOTS:
     /// Hides the box and emits textActivated() with the text of @p item (if not null).

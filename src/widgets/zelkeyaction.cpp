@@ -34,6 +34,7 @@ constexpr StandardRow standardRows[] = {
     {Shortcut::EndOfLine, Action::EndOfLine},
     {Shortcut::RotateUp, Action::RotateUp},
     {Shortcut::RotateDown, Action::RotateDown},
+    {Shortcut::ShowCompletions, Action::ShowCompletions},
 };
 
 // The widget's key bindings, and the standard shortcut of an empty one.

@@ -41,6 +41,8 @@ enum class ZelKeyAction : quint8 {
     PrevMatch,
     NextMatch,
     SubstringCompletion,
+    // Lists the matches of the text in the popup.
+    ShowCompletions,
     // Qt's own Select All keys.
     SelectAll,
     // Line editing keys that QLineEdit takes on X11 (Ctrl+E, Ctrl+U).

@@ -5,6 +5,7 @@
 
 #include "zellineedit.h"
 #include "zellineedit_p.h"
+#include "zelcompletionaccessibility_p.h"
 
 #include "zelcompletionbox.h"
 
@@ -34,6 +35,7 @@ void ZelLineEditPrivate::init()
     completionInProgress = false;
     tripleClickPending = false;
     palettePending = false;
+    readableSuggestion = ZelAccessibility::readableSuggestionByDefault();
 
     if (!backspaceCompletesRead) {
         const ZelSharedConfig::Ptr config = ZelSharedConfig::openConfig(QString(), ZelSharedConfig::FullConfig,
@@ -214,6 +216,7 @@ void ZelLineEdit::setUserSelection(bool userSelection)
     Q_D(ZelLineEdit);
     if (!d->userSelection && userSelection) {
         d->commitUserText(text());
+        ZelAccessibility::suggestionEnded(this);
     }
 
     d->userSelection = userSelection;
@@ -235,7 +238,9 @@ void ZelLineEditPrivate::applySelectionPalette()
     } else {
         // A suggested tail reads as dimmed text on the normal background,
         // not as a selection.
-        p.setBrush(QPalette::HighlightedText, QBrush(p.color(QPalette::Disabled, QPalette::Text)));
+        p.setBrush(QPalette::HighlightedText,
+                   QBrush(readableSuggestion ? ZelAccessibility::readableSuggestionColor(p)
+                                             : p.color(QPalette::Disabled, QPalette::Text)));
         p.setBrush(QPalette::Highlight, QBrush(p.color(QPalette::Active, QPalette::Base)));
     }
     q->setPalette(p);
@@ -266,6 +271,13 @@ void ZelLineEdit::makeCompletion(const QString &text)
     const QPointer<ZelCompletion> comp = compObj();
     const ZelCompletion::CompletionMode mode = completionMode();
     if (!comp || mode == ZelCompletion::CompletionNone) {
+        return;
+    }
+
+    if (d->minimumCompletionLength > 1 && text.length() < d->minimumCompletionLength) {
+        if (d->completionBox) {
+            d->completionBox->hide();
+        }
         return;
     }
 
@@ -326,6 +338,9 @@ void ZelLineEdit::setCompletedText(const QString &text, bool marked)
             setSelection(int(text.length()), int(old.length() - text.length()));
         }
         setUserSelection(false);
+        if (marked) {
+            ZelAccessibility::suggestionShown(this, int(old.length()));
+        }
     } else {
         setUserSelection(true);
     }

@@ -43,6 +43,18 @@ class ZELCOMPLETION_EXPORT ZelLineEdit : public QLineEdit, public ZelCompletionB
     Q_PROPERTY(bool trapEnterKeyEvent READ trapReturnKey WRITE setTrapReturnKey)
     /// Whether a read-only line edit squeezes a text that is too wide.
     Q_PROPERTY(bool squeezedTextEnabled READ isSqueezedTextEnabled WRITE setSqueezedTextEnabled)
+    /// Whether screen readers hear of suggestions (inline and in the box). Default: true.
+    Q_PROPERTY(bool accessibilityAnnouncements READ accessibilityAnnouncements WRITE setAccessibilityAnnouncements)
+    /// Whether a suggested tail is drawn readable (4.5:1 on the base colour) but
+    /// dimmer than typed text. Default: the "Readable inline suggestion" key of the
+    /// global configuration, off when absent.
+    Q_PROPERTY(bool readableSuggestion READ readableSuggestion WRITE setReadableSuggestion)
+    /// The length the text must have before completion starts. Default: 1.
+    Q_PROPERTY(int completionMinimumLength READ completionMinimumLength WRITE setCompletionMinimumLength)
+    /// Whether the popup lists the matches when the field gets the focus. Default: false.
+    Q_PROPERTY(bool showCompletionsOnFocus READ showCompletionsOnFocus WRITE setShowCompletionsOnFocus)
+    /// Whether the popup lists all items when the user empties the field. Default: false.
+    Q_PROPERTY(bool showCompletionsOnEmpty READ showCompletionsOnEmpty WRITE setShowCompletionsOnEmpty)
 
 public:
     /**
@@ -129,6 +141,38 @@ public:
 
     /** Returns whether squeezing is switched on. */
     bool isSqueezedTextEnabled() const;
+
+    /// Turns the accessibility announcements of the field and its box on or off.
+    void setAccessibilityAnnouncements(bool enable);
+    /// Whether screen readers hear of suggestions. Default: true.
+    bool accessibilityAnnouncements() const;
+
+    /// Draws a suggested tail in a readable colour instead of the disabled-text colour.
+    void setReadableSuggestion(bool readable);
+    /// Whether a suggested tail is drawn in the readable colour.
+    bool readableSuggestion() const;
+
+    /// Completion starts once the text has at least @p length characters (1 or more).
+    void setCompletionMinimumLength(int length);
+    /// The length the text must have before completion starts.
+    int completionMinimumLength() const;
+
+    /**
+     * Lists the matches of the current text (all items, in their order, for
+     * an empty field) in the popup whenever the field gets the focus. Only in
+     * the dropdown modes and in Manual mode.
+     */
+    void setShowCompletionsOnFocus(bool show);
+    /// Whether the popup opens when the field gets the focus.
+    bool showCompletionsOnFocus() const;
+
+    /**
+     * Lists all items, in their order, in the popup when the user empties
+     * the field, instead of closing it. Only in the dropdown modes.
+     */
+    void setShowCompletionsOnEmpty(bool show);
+    /// Whether the popup lists all items on an emptied field.
+    bool showCompletionsOnEmpty() const;
 
     /** Returns the full text of a squeezed display, otherwise text(). */
     QString originalText() const;

@@ -7,6 +7,7 @@
 
 #include "zellineedit.h"
 #include "zellineedit_p.h"
+#include "zellineedit_triggers_p.h"
 
 #include "zelcompletionbox.h"
 #include "zelkeyaction_p.h"
@@ -176,6 +177,10 @@ bool ZelLineEditPrivate::completionKey(QKeyEvent *e, const ZelKeyActions &action
         return true;
     }
     if (mode == ZelCompletion::CompletionManual && manualCompletionKey(actions)) {
+        return true;
+    }
+
+    if (actions.has(ZelKeyAction::ShowCompletions) && ZelLineEditTriggers::showCompletions(q)) {
         return true;
     }
 

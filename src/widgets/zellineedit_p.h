@@ -110,6 +110,9 @@ public:
     // times; while paletteBatch is above 0 only the state is kept and the
     // colours of the last state are set once at the end.
     bool palettePending : 1;
+    bool readableSuggestion : 1;
+    // Completion starts once the text is this long.
+    int minimumCompletionLength = 1;
     int paletteBatch = 0;
 
     // Read once per process, by the first line edit.

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void modeControl();
     void modeFromContextMenu();
     void hintNamesTheKeys();
+    void readableSuggestionCheckBox();
     void orderControl_data();
     void orderControl();
     void weightedOrderCountsReturn();
@@ -145,6 +146,30 @@ void TestDemoWindow::hintNamesTheKeys()
 
     m_window->setCompletionMode(ZelCompletion::CompletionNone);
     QVERIFY2(hint->text().startsWith(QStringLiteral("No completion")), qPrintable(hint->text()));
+
+    // The key that brings the popup back, in the modes that have one.
+    const QString alt = QKeySequence(Qt::ALT | Qt::Key_Down).toString(QKeySequence::NativeText);
+    for (const auto mode : {ZelCompletion::CompletionManual, ZelCompletion::CompletionDropdown,
+                            ZelCompletion::CompletionDropdownAuto}) {
+        m_window->setCompletionMode(mode);
+        QVERIFY2(hint->text().contains(QStringLiteral("%1 lists the matches again").arg(alt)), qPrintable(hint->text()));
+    }
+    m_window->setCompletionMode(ZelCompletion::CompletionAuto);
+    QVERIFY2(!hint->text().contains(alt), qPrintable(hint->text()));
+}
+
+// The check box draws the suggested tail in the readable colour.
+void TestDemoWindow::readableSuggestionCheckBox()
+{
+    ZelLineEdit *field = m_window->wordField();
+    auto *box = child<QCheckBox>("readableSuggestion");
+    QVERIFY(box);
+    QVERIFY(!box->isChecked());
+    QVERIFY(!field->readableSuggestion());
+    box->click();
+    QVERIFY(field->readableSuggestion());
+    box->click();
+    QVERIFY(!field->readableSuggestion());
 }
 
 void TestDemoWindow::orderControl_data()

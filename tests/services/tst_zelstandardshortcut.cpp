@@ -82,6 +82,8 @@ private Q_SLOTS:
                                         << keys("Ctrl+Down");
         QTest::newRow("SubstringCompletion") << int(Id::SubstringCompletion)
                                              << ZelStandardShortcut::substringCompletion() << keys("Ctrl+T");
+        QTest::newRow("ShowCompletions") << int(Id::ShowCompletions) << ZelStandardShortcut::showCompletions()
+                                         << keys("Alt+Down");
     }
 
     void defaults()
@@ -127,6 +129,8 @@ private Q_SLOTS:
             << QByteArray("[Shortcuts]\nRedo=Bogus+Thing\n") << none << int(Id::Redo) << keys("Ctrl+Shift+Z");
         QTest::newRow("unknown names are dropped")
             << QByteArray("[Shortcuts]\nRedo=Bogus+Thing; Ctrl+Y\n") << none << int(Id::Redo) << keys("Ctrl+Y");
+        QTest::newRow("show completions") << QByteArray("[Shortcuts]\nShowCompletions=Ctrl+Space\n") << none
+                                          << int(Id::ShowCompletions) << keys("Ctrl+Space");
         QTest::newRow("other actions keep defaults")
             << QByteArray("[Shortcuts]\nCopy=Ctrl+K\n") << none << int(Id::Paste) << keys("Ctrl+V; Shift+Ins");
         QTest::newRow("other groups do not count")

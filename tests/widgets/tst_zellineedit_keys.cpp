@@ -2,6 +2,7 @@
 // Escape, the keys over a suggested tail, the manual completion key,
 // rotation, substring completion and the shortcut override.
 
+#include <zelcombobox.h>
 #include <zelcompletion.h>
 #include <zelcompletionbox.h>
 #include <zellineedit.h>
@@ -10,6 +11,7 @@
 #include "zelservices_p.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
@@ -89,6 +91,14 @@ private Q_SLOTS:
     void rotationWithCustomBinding();
     void rotationInDropdownAndWithoutObject();
     void substringCompletion();
+    void showCompletions_data();
+    void showCompletions();
+    void showCompletionsRebound();
+    void comboBoxKeepsAltDown();
+    void minimumLength_data();
+    void minimumLength();
+    void showOnEmpty();
+    void showOnFocus();
     void shortcutOverride_data();
     void shortcutOverride();
     void readOnlyShortcutOverride_data();
@@ -734,6 +744,175 @@ void tst_ZelLineEditKeys::substringCompletion()
     QTest::keyClick(bare.edit, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(bareSubstring.count(), 0);
     QVERIFY(!bare.edit->completionBox(false));
+}
+
+void tst_ZelLineEditKeys::showCompletions_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected"); // empty: no popup
+
+    const QStringList ap{QStringLiteral("apple"), QStringLiteral("apricot")};
+    QTest::newRow("dropdown") << int(ZelCompletion::CompletionDropdown) << "ap" << ap;
+    QTest::newRow("dropdown auto") << int(ZelCompletion::CompletionDropdownAuto) << "ap" << ap;
+    QTest::newRow("manual") << int(ZelCompletion::CompletionManual) << "ap" << ap;
+    QTest::newRow("empty field lists all items") << int(ZelCompletion::CompletionDropdown) << "" << fruit;
+    QTest::newRow("no match") << int(ZelCompletion::CompletionDropdown) << "z" << QStringList();
+    QTest::newRow("only the text itself") << int(ZelCompletion::CompletionDropdown) << "cherry" << QStringList();
+    QTest::newRow("auto: no popup") << int(ZelCompletion::CompletionAuto) << "ap" << QStringList();
+    QTest::newRow("short auto: no popup") << int(ZelCompletion::CompletionShortAuto) << "ap" << QStringList();
+    QTest::newRow("none: no popup") << int(ZelCompletion::CompletionNone) << "ap" << QStringList();
+}
+
+void tst_ZelLineEditKeys::showCompletions()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    Fixture f{ZelCompletion::CompletionMode(mode)};
+    f.edit->setText(text);
+    QVERIFY(!f.boxVisible());
+    QTest::keyClick(f.edit, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(f.boxVisible(), !expected.isEmpty());
+    if (!expected.isEmpty()) {
+        QCOMPARE(f.box()->items(), expected);
+        // Nothing is written into the field until a row is chosen.
+        QCOMPARE(f.edit->text(), text);
+        QCOMPARE(f.box()->currentRow(), -1);
+    }
+    // After Escape the key brings the popup back.
+    QTest::keyClick(f.edit, Qt::Key_Escape);
+    QVERIFY(!f.boxVisible());
+    QTest::keyClick(f.edit, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(f.boxVisible(), !expected.isEmpty());
+}
+
+void tst_ZelLineEditKeys::showCompletionsRebound()
+{
+    ZelStandardShortcut::setShortcut(ZelStandardShortcut::ShowCompletions, {QKeySequence(Qt::CTRL | Qt::Key_Space)});
+    Fixture f(ZelCompletion::CompletionDropdown);
+    f.edit->setText(QStringLiteral("b"));
+    QTest::keyClick(f.edit, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(!f.boxVisible());
+    QTest::keyClick(f.edit, Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(f.boxVisible());
+    QCOMPARE(f.box()->items(), (QStringList{QStringLiteral("banana"), QStringLiteral("blueberry")}));
+}
+
+void tst_ZelLineEditKeys::comboBoxKeepsAltDown()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *combo = new ZelComboBox(true, &window);
+    combo->addItems(fruit);
+    combo->completionObject()->setItems(fruit);
+    combo->setCompletionMode(ZelCompletion::CompletionDropdown);
+    layout->addWidget(combo);
+    window.show();
+    combo->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *edit = qobject_cast<ZelLineEdit *>(combo->lineEdit());
+    QVERIFY(edit);
+    edit->setText(QStringLiteral("b"));
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(!edit->completionBox(false) || !edit->completionBox(false)->isVisible());
+    QTRY_VERIFY(combo->view()->isVisible());
+    combo->hidePopup();
+}
+
+void tst_ZelLineEditKeys::minimumLength_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dropdown") << int(ZelCompletion::CompletionDropdown);
+    QTest::newRow("auto") << int(ZelCompletion::CompletionAuto);
+}
+
+void tst_ZelLineEditKeys::minimumLength()
+{
+    QFETCH(int, mode);
+    const bool dropdown = mode == int(ZelCompletion::CompletionDropdown);
+    Fixture f{ZelCompletion::CompletionMode(mode)};
+    QCOMPARE(f.edit->completionMinimumLength(), 1);
+    f.edit->setCompletionMinimumLength(0);
+    QCOMPARE(f.edit->completionMinimumLength(), 1);
+    f.edit->setCompletionMinimumLength(3);
+    QTest::keyClicks(f.edit, QStringLiteral("ap"));
+    QCOMPARE(f.edit->text(), QStringLiteral("ap"));
+    QVERIFY(!f.boxVisible());
+    QTest::keyClick(f.edit, Qt::Key_R);
+    if (dropdown) {
+        QVERIFY(f.boxVisible());
+        QCOMPARE(f.box()->items(), QStringList{QStringLiteral("apricot")});
+    } else {
+        QCOMPARE(f.edit->text(), QStringLiteral("apricot"));
+        QCOMPARE(f.edit->selectedText(), QStringLiteral("icot"));
+    }
+    // Shorter again: the popup goes.
+    QTest::keyClick(f.edit, Qt::Key_Backspace);
+    if (dropdown) {
+        QVERIFY(!f.boxVisible());
+    }
+}
+
+void tst_ZelLineEditKeys::showOnEmpty()
+{
+    Fixture f(ZelCompletion::CompletionDropdown);
+    QVERIFY(!f.edit->showCompletionsOnEmpty());
+
+    // Off: an emptied field closes the popup.
+    QTest::keyClick(f.edit, Qt::Key_A);
+    QVERIFY(f.boxVisible());
+    QTest::keyClick(f.edit, Qt::Key_Backspace);
+    QTest::qWait(20);
+    QVERIFY(!f.boxVisible());
+
+    f.edit->setShowCompletionsOnEmpty(true);
+    QTest::keyClick(f.edit, Qt::Key_B);
+    QCOMPARE(f.box()->items(), (QStringList{QStringLiteral("banana"), QStringLiteral("blueberry")}));
+    QTest::keyClick(f.edit, Qt::Key_Backspace);
+    QTRY_VERIFY(f.boxVisible());
+    QCOMPARE(f.box()->items(), fruit);
+    QTest::keyClick(f.edit, Qt::Key_Escape);
+    QVERIFY(!f.boxVisible());
+    f.edit->setShowCompletionsOnEmpty(false);
+    QVERIFY(!f.edit->showCompletionsOnEmpty());
+}
+
+void tst_ZelLineEditKeys::showOnFocus()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QSKIP("focus changes need a window system; the xcb run checks them");
+    }
+    Fixture f(ZelCompletion::CompletionDropdown);
+    QVERIFY(!f.edit->showCompletionsOnFocus());
+    auto *other = new QLineEdit(f.window.get());
+    f.window->layout()->addWidget(other);
+    other->show();
+
+    // Off: the focus alone opens nothing.
+    other->setFocus(Qt::TabFocusReason);
+    f.edit->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    QVERIFY(!f.boxVisible());
+
+    f.edit->setShowCompletionsOnFocus(true);
+    other->setFocus(Qt::TabFocusReason);
+    QVERIFY(!f.boxVisible());
+    f.edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f.boxVisible());
+    QCOMPARE(f.box()->items(), fruit);
+    QCOMPARE(f.edit->text(), QString());
+
+    // With a text, its matches.
+    QTest::keyClick(f.edit, Qt::Key_Escape);
+    f.edit->setText(QStringLiteral("b"));
+    other->setFocus(Qt::TabFocusReason);
+    f.edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f.boxVisible());
+    QCOMPARE(f.box()->items(), (QStringList{QStringLiteral("banana"), QStringLiteral("blueberry")}));
+
+    f.edit->setShowCompletionsOnFocus(false);
+    QVERIFY(!f.edit->showCompletionsOnFocus());
 }
 
 void tst_ZelLineEditKeys::shortcutOverride_data()

@@ -3,7 +3,8 @@
 The library's headers and shared library are found below the prefix given by
 the ZELCOMPLETION_PREFIX environment variable (an install prefix of the
 library, as "cmake --install" fills it), or in the system's default folders
-when the variable is not set.
+when the variable is not set. The module gets a run path to the prefix's
+library folder unless ZELCOMPLETION_NO_RPATH is 1.
 """
 
 import os
@@ -48,9 +49,13 @@ class ZelCompletionBindings(PyQtBindings):
             self.include_dirs.append(include)
             self.library_dirs.extend(libdirs)
             # A library outside the loader's folders is found through the
-            # module's run path.
-            for libdir in libdirs:
-                self.builder_settings.append('QMAKE_RPATHDIR += ' + libdir)
+            # module's run path. ZELCOMPLETION_NO_RPATH=1 leaves it out, for
+            # a module whose library will be installed in the system's
+            # library folder, as the Debian package builds it against the
+            # staged installation.
+            if os.environ.get('ZELCOMPLETION_NO_RPATH', '') != '1':
+                for libdir in libdirs:
+                    self.builder_settings.append('QMAKE_RPATHDIR += ' + libdir)
         else:
             for base in ('/usr/local/include', '/usr/include'):
                 include = os.path.join(base, 'ZelCompletion6')

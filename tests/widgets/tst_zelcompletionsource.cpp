@@ -2,7 +2,7 @@
 // nothing after the user accepted or cancelled, and the popup keys work on
 // source rows as on local items.
 
-#include "lineeditfixture.h"
+#include "fixtures/lineeditfixture.h"
 
 #include <zelcompletionsource.h>
 

@@ -1,6 +1,6 @@
 // The model source against a plain scan of the model, under random edits.
 
-#include "lineeditfixture.h"
+#include "fixtures/lineeditfixture.h"
 
 #include <zelmodelsource.h>
 

@@ -1,6 +1,6 @@
 // The SQL source on a real SQLite file of one million generated rows.
 
-#include "lineeditfixture.h"
+#include "fixtures/lineeditfixture.h"
 #include "sourcecollector.h"
 #include "sqlwordsfixture.h"
 

@@ -1,6 +1,8 @@
 # Completion sources from Python: a source written in Python, the model, path
 # and SQL sources, each seen through the popup rows of a line edit.
 
+import threading
+
 import pytest
 from PyQt6.QtCore import QStringListModel, Qt, QTimer, pyqtSlot
 from PyQt6.QtGui import QGuiApplication
@@ -48,41 +50,44 @@ def wait_rows(qtbot, edit, rows):
 
 
 class EchoSource(ZelCompletionSource):
-    """Answers each request with the text and a digit: inside request(), or
-    later from a Python slot that a timer calls."""
+    """Answers each request with the text and a digit: inside request(),
+    later from a Python slot that a timer calls, or from a Python thread."""
 
-    def __init__(self, later=False, parent=None):
+    def __init__(self, answer_from="request", parent=None):
         super().__init__(parent)
-        self.later = later
+        self.answer_from = answer_from
         self.requests = []
-        self.cancelled = []
         self.pending = []
+        self.threads = []
 
     def request(self, text, request_id):
         self.requests.append(text)
         rows = [Row(f"{text}{i}") for i in range(1, 4)]
-        if self.later:
+        if self.answer_from == "slot":
             self.pending.append((request_id, rows))
             QTimer.singleShot(5, self.answer)
+        elif self.answer_from == "thread":
+            thread = threading.Thread(target=self.send, args=(request_id, rows))
+            self.threads.append(thread)
+            thread.start()
         else:
             self.resultsReady.emit(request_id, rows)
             self.finished.emit(request_id)
 
-    def cancel(self, request_id):
-        self.cancelled.append(request_id)
-
     @pyqtSlot()
     def answer(self):
-        request_id, rows = self.pending.pop(0)
+        self.send(*self.pending.pop(0))
+
+    def send(self, request_id, rows):
         # In two parts: each answer adds rows.
         self.resultsReady.emit(request_id, rows[:1])
         self.resultsReady.emit(request_id, rows[1:])
         self.finished.emit(request_id)
 
 
-@pytest.mark.parametrize("later", [False, True], ids=["in request", "from a slot"])
-def test_python_source_fills_the_popup(edit, qtbot, later):
-    source = EchoSource(later)
+@pytest.mark.parametrize("answer_from", ["request", "slot", "thread"])
+def test_python_source_fills_the_popup(edit, qtbot, answer_from):
+    source = EchoSource(answer_from)
     edit.setCompletionSource(source)
     assert edit.completionSource() is source
     # The line edit now emits completion() and leaves the rows to the source.
@@ -90,6 +95,35 @@ def test_python_source_fills_the_popup(edit, qtbot, later):
     qtbot.keyClicks(edit, "ab")
     wait_rows(qtbot, edit, ["ab1", "ab2", "ab3"])
     assert source.requests == ["a", "ab"]
+    for thread in source.threads:
+        thread.join()
+
+
+def test_python_source_told_of_overtaken_requests(edit, qtbot):
+    class Silent(ZelCompletionSource):
+        def __init__(self):
+            super().__init__()
+            self.ids = []
+            self.cancelled = []
+
+        def request(self, text, request_id):
+            self.ids.append(request_id)
+
+        def cancel(self, request_id):
+            self.cancelled.append(request_id)
+
+    source = Silent()
+    source.setSearchingRowShown(True)
+    edit.setCompletionSource(source)
+    qtbot.keyClicks(edit, "ab")
+    assert source.cancelled == source.ids[:1]
+    qtbot.waitUntil(lambda: edit.completionBox().isVisible())
+    qtbot.keyClick(edit, Qt.Key.Key_Escape)
+    assert source.cancelled == source.ids
+    # Answers to given-up requests are not shown.
+    source.resultsReady.emit(source.ids[1], [Row("ab1")])
+    qtbot.wait(20)
+    assert popup_rows(edit) == []
 
 
 def test_python_source_rows_and_status_rows(edit, qtbot):

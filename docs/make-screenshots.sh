@@ -24,4 +24,10 @@ if [ -x "$quick" ]; then
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QUICK_CONTROLS_STYLE=Basic "$quick" --prefix ap \
         --screenshot "$root/docs/images/quick-field.png" >/dev/null
 fi
+for shot in prefix:xylo wordstart:phone substring:lophon fuzzy:xlphn all:phon; do
+    kind=${shot%%:*}
+    prefix=${shot#*:}
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$config" "$demo" --items "$words" \
+        --match "$kind" --prefix "$prefix" --screenshot "$root/docs/images/match-$kind.png" >/dev/null
+done
 echo "$root/docs/images"

@@ -1,6 +1,6 @@
 // zelcompletion-demo: every widget of the library on real data.
 //
-//   zelcompletion-demo [--items FILE] [--mode MODE] [--prefix TEXT] [--screenshot FILE.png]
+//   zelcompletion-demo [--items FILE] [--mode MODE] [--match KIND] [--prefix TEXT] [--screenshot FILE.png]
 
 #include "demowindow.h"
 
@@ -145,6 +145,10 @@ int main(int argc, char **argv)
     const QCommandLineOption modeOption(QStringLiteral("mode"),
                                         QStringLiteral("Completion mode of the word field: %1.").arg(modeList.join(QStringLiteral(", "))),
                                         QStringLiteral("MODE"), QStringLiteral("dropdown"));
+    const QCommandLineOption matchOption(QStringLiteral("match"),
+                                         QStringLiteral("How the word field finds items: prefix, wordstart, substring, fuzzy or all "
+                                                        "(all but prefix ignore case and accents)."),
+                                         QStringLiteral("KIND"), QStringLiteral("prefix"));
     const QCommandLineOption prefixOption(QStringLiteral("prefix"),
                                           QStringLiteral("Text typed into the word field for --screenshot."),
                                           QStringLiteral("TEXT"), QStringLiteral("compl"));
@@ -153,6 +157,7 @@ int main(int argc, char **argv)
                                               QStringLiteral("FILE"));
     parser.addOption(itemsOption);
     parser.addOption(modeOption);
+    parser.addOption(matchOption);
     parser.addOption(prefixOption);
     parser.addOption(screenshotOption);
     if (!parser.parse(QApplication::arguments())) {
@@ -169,6 +174,29 @@ int main(int argc, char **argv)
     int modeIndex = modeList.indexOf(parser.value(modeOption).toLower());
     if (modeIndex < 0) {
         printError(QStringLiteral("unknown mode %1 (one of: %2)").arg(parser.value(modeOption), modeList.join(QStringLiteral(", "))));
+        return 2;
+    }
+
+    static const struct {
+        const char *name;
+        ZelCompletion::MatchKinds kinds;
+    } matchNames[] = {
+        {"prefix", ZelCompletion::Prefix},
+        {"wordstart", ZelCompletion::WordStart},
+        {"substring", ZelCompletion::Substring},
+        {"fuzzy", ZelCompletion::Fuzzy},
+        {"all", ZelCompletion::AllMatchKinds},
+    };
+    const QString matchName = parser.value(matchOption).toLower();
+    ZelCompletion::MatchKinds matchKinds;
+    QStringList matchList;
+    for (const auto &m : matchNames) {
+        matchList.append(QString::fromLatin1(m.name));
+        if (matchName == QLatin1String(m.name))
+            matchKinds = m.kinds;
+    }
+    if (!matchKinds) {
+        printError(QStringLiteral("unknown match kind %1 (one of: %2)").arg(parser.value(matchOption), matchList.join(QStringLiteral(", "))));
         return 2;
     }
 
@@ -192,6 +220,11 @@ int main(int argc, char **argv)
 
     DemoWindow window(items, source);
     window.setCompletionMode(modeNames[modeIndex].mode);
+    if (matchKinds != ZelCompletion::Prefix) {
+        ZelCompletion *comp = window.wordField()->completionObject();
+        comp->setMatchKinds(matchKinds);
+        comp->setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+    }
     window.move(0, 0);
     window.show();
 

@@ -4,6 +4,7 @@
 #include "zelzoneallocator_p.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
@@ -186,8 +187,55 @@ void ZelCompletionPrivate::resetMatches()
     previousText.clear();
 }
 
+void ZelCompletionPrivate::updateMatcher()
+{
+    matchesValid = false;
+    if (matchKinds == ZelCompletion::Prefix && matchFolding == ZelCompletion::NoFolding) {
+        matcher.reset();
+        return;
+    }
+    const ZelCompletion::MatchFolding folding = matchFolding | (ignoreCase ? ZelCompletion::FoldCase : ZelCompletion::NoFolding);
+    if (matcher) {
+        matcher->setKinds(matchKinds);
+        matcher->setFolding(folding);
+        return;
+    }
+    matcher.reset(new ZelMatcher(matchKinds, folding));
+    // Fed once from the items stored so far, then along with every change.
+    struct Feed {
+        ZelMatcher *matcher;
+        qsizetype n = 0;
+        void append(int weight, const QString &text)
+        {
+            matcher->addItem(text, quint32(weight));
+            ++n;
+        }
+        qsizetype count() const
+        {
+            return n;
+        }
+    } feed{matcher.get()};
+    ZelCompTree::collectSubtree(treeRoot.get(), QString(), feed, false);
+}
+
 void ZelCompletionPrivate::searchIntoMatches(const QString &text)
 {
+    if (matcher) {
+        // Ranked matches: the accumulator keeps them in the order given.
+        if (matches.order() != ZelCompletion::Insertion) {
+            matches.reset(ZelCompletion::Insertion);
+        }
+        const std::vector<ZelMatcher::Hit> &hits = matcher->search(text, order, sorterFunction, matchLimit);
+        for (const ZelMatcher::Hit &hit : hits) {
+            matches.append(int(matcher->weight(hit.entry)), matcher->text(hit.entry));
+        }
+        hasMultipleMatches = hits.size() > 1;
+        matchesValid = false;
+        return;
+    }
+    if (matches.order() != order) {
+        matches.reset(order); // back from ranked matches
+    }
     ZelCompTree::searchAll(treeRoot.get(), text, ignoreCase, matches, hasMultipleMatches);
     matchesValid = true;
     matchesIgnoreCase = ignoreCase;
@@ -295,6 +343,9 @@ void ZelCompletion::setIgnoreCase(bool ignoreCase)
 {
     Q_D(ZelCompletion);
     d->ignoreCase = ignoreCase;
+    if (d->matcher) {
+        d->updateMatcher();
+    }
 }
 
 bool ZelCompletion::ignoreCase() const
@@ -372,7 +423,9 @@ QStringList ZelCompletion::allMatches(const QString &text)
 {
     Q_D(ZelCompletion);
     QStringList list;
-    if (d->matchesHold(text)) {
+    if (d->matcher) {
+        list = d->matcher->texts(d->matcher->search(text, d->order, d->sorterFunction, d->matchLimit));
+    } else if (d->matchesHold(text)) {
         // The dropdown modes ask right after makeCompletion() searched the
         // same text: skip the second search.
         list = d->matches.list();
@@ -395,11 +448,111 @@ ZelCompletionMatches ZelCompletion::allWeightedMatches()
 ZelCompletionMatches ZelCompletion::allWeightedMatches(const QString &text)
 {
     Q_D(ZelCompletion);
+    if (d->matcher) {
+        // Ranked already: list() reads the items from the back, and must not sort.
+        ZelCompletionMatches result(false);
+        const std::vector<ZelMatcher::Hit> &hits = d->matcher->search(text, d->order, d->sorterFunction, d->matchLimit);
+        result.reserve(qsizetype(hits.size()));
+        for (auto it = hits.crbegin(); it != hits.crend(); ++it) {
+            result.append(int(d->matcher->weight(it->entry)), d->matcher->text(it->entry));
+        }
+        postProcessMatches(&result);
+        return result;
+    }
     ZelCompletionMatchesWrapper matches(d->sorterFunction, d->order);
     bool dummy = false;
     ZelCompTree::searchAll(d->treeRoot.get(), text, d->ignoreCase, matches, dummy);
     ZelCompletionMatches result(matches);
     postProcessMatches(&result);
+    return result;
+}
+
+void ZelCompletion::setMatchKinds(MatchKinds kinds)
+{
+    Q_D(ZelCompletion);
+    d->matchKinds = kinds ? kinds : MatchKinds(Prefix);
+    d->updateMatcher();
+}
+
+ZelCompletion::MatchKinds ZelCompletion::matchKinds() const
+{
+    Q_D(const ZelCompletion);
+    return d->matchKinds;
+}
+
+void ZelCompletion::setMatchFolding(MatchFolding folding)
+{
+    Q_D(ZelCompletion);
+    d->matchFolding = folding;
+    d->updateMatcher();
+}
+
+void ZelCompletion::setMatchLimit(int limit)
+{
+    Q_D(ZelCompletion);
+    d->matchLimit = limit;
+}
+
+int ZelCompletion::matchLimit() const
+{
+    Q_D(const ZelCompletion);
+    return d->matchLimit;
+}
+
+ZelCompletion::MatchFolding ZelCompletion::matchFolding() const
+{
+    Q_D(const ZelCompletion);
+    return d->matchFolding;
+}
+
+QList<ZelMatch> ZelCompletion::rankedMatches(const QString &text, qsizetype limit)
+{
+    Q_D(ZelCompletion);
+    QList<ZelMatch> result;
+    if (d->matcher) {
+        const std::vector<ZelMatcher::Hit> &hits = d->matcher->search(text, d->order, d->sorterFunction, limit);
+        const size_t n = limit < 0 ? hits.size() : std::min(hits.size(), size_t(limit));
+        result.reserve(qsizetype(n));
+        for (size_t i = 0; i < n; ++i) {
+            result.append(d->matcher->match(hits[i]));
+        }
+        return result;
+    }
+    // Prefix completion: the matches of allMatches(text), with their weights.
+    struct Collect {
+        std::vector<std::pair<int, QString>> items;
+        void append(int weight, const QString &item)
+        {
+            items.emplace_back(weight, item);
+        }
+        qsizetype count() const
+        {
+            return qsizetype(items.size());
+        }
+    } collect;
+    bool dummy = false;
+    ZelCompTree::searchAll(d->treeRoot.get(), text, d->ignoreCase, collect, dummy);
+    if (d->order == Weighted) {
+        std::stable_sort(collect.items.begin(), collect.items.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+    } else if (d->order == Sorted) {
+        QStringList texts;
+        QHash<QString, int> weights;
+        for (const auto &item : collect.items) {
+            texts.append(item.second);
+            weights.insert(item.second, item.first);
+        }
+        d->sorterFunction(texts);
+        collect.items.clear();
+        for (const QString &t : std::as_const(texts)) {
+            collect.items.emplace_back(weights.value(t), t);
+        }
+    }
+    const size_t n = limit < 0 ? collect.items.size() : std::min(collect.items.size(), size_t(limit));
+    result.reserve(qsizetype(n));
+    for (size_t i = 0; i < n; ++i) {
+        result.append(ZelMatcher::prefixMatch(collect.items[i].second, text.size(), quint32(collect.items[i].first)));
+    }
     return result;
 }
 
@@ -627,6 +780,9 @@ void ZelCompletion::addItem(const QString &item, unsigned int weight)
     d->matchesValid = false;
     const quint32 increment = (d->order == Weighted && weight > 1) ? weight : 1;
     d->treeRoot->addString(item, d->order == Sorted, increment, &d->insertPath, d->treeZone.get());
+    if (d->matcher) {
+        d->matcher->addItem(item, increment);
+    }
 }
 
 void ZelCompletion::removeItem(const QString &item)
@@ -635,6 +791,9 @@ void ZelCompletion::removeItem(const QString &item)
     d->resetMatches();
     d->insertPath.clear();
     d->treeRoot->removeString(item);
+    if (d->matcher) {
+        d->matcher->removeItem(item);
+    }
 }
 
 void ZelCompletion::clear()
@@ -645,6 +804,9 @@ void ZelCompletion::clear()
     // Every node at once, and the memory back to the system after a big
     // list.
     d->treeZone->releaseTree(d->treeRoot.get());
+    if (d->matcher) {
+        d->matcher->clear();
+    }
 }
 
 void ZelCompletion::postProcessMatch(QString *match) const

@@ -3,7 +3,9 @@
 
 #include "zelcompletion_export.h"
 #include "zelcompletionmatches.h"
+#include "zelmatch.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,10 @@ class ZELCOMPLETION_EXPORT ZelCompletion : public QObject
     Q_PROPERTY(bool ignoreCase READ ignoreCase WRITE setIgnoreCase)
     /** The stored items; in Weighted order each reads "text:weight". */
     Q_PROPERTY(QStringList items READ items WRITE setItems)
+    /** The kinds of match that the match lists and dropdown modes find; see MatchKind. */
+    Q_PROPERTY(MatchKinds matchKinds READ matchKinds WRITE setMatchKinds)
+    /** What the match kinds ignore when they compare; see MatchFoldingOption. */
+    Q_PROPERTY(MatchFolding matchFolding READ matchFolding WRITE setMatchFolding)
 
 public:
     /**
@@ -81,6 +87,46 @@ public:
         Weighted
     };
     Q_ENUM(CompOrder)
+
+    /**
+     * How an item may match a typed text in the match lists, the dropdown
+     * modes and the rotation. Prefix alone, the default, is prefix
+     * completion as it always was. With more kinds on, matches are ranked:
+     * exact matches first, then prefix, word-start, substring and fuzzy
+     * matches; see rankedMatches(). Inline completion (CompletionAuto,
+     * CompletionShortAuto, CompletionManual) stays prefix completion.
+     */
+    enum MatchKind {
+        /** The item starts with the text. */
+        Prefix = 0x1,
+        /** Every typed word starts a word of the item, in any order ("york new" finds "New York"). */
+        WordStart = 0x2,
+        /** The item contains the text anywhere. */
+        Substring = 0x4,
+        /** The item contains the typed characters in order, scored by how well they fit. */
+        Fuzzy = 0x8,
+        /** All of the above. */
+        AllMatchKinds = Prefix | WordStart | Substring | Fuzzy
+    };
+    /** A combination of MatchKind flags. */
+    Q_DECLARE_FLAGS(MatchKinds, MatchKind)
+    Q_FLAG(MatchKinds)
+
+    /**
+     * What the match kinds ignore when they compare a text with an item.
+     * Results always carry the item's own spelling.
+     */
+    enum MatchFoldingOption {
+        /** Exact comparison (letter case is still ignored when ignoreCase() is set). */
+        NoFolding = 0x0,
+        /** Letter case, by full Unicode case folding ("STRASSE" finds "Straße"). */
+        FoldCase = 0x1,
+        /** Diacritics and compatibility forms, by decomposition ("krakow" finds "Kraków"). */
+        FoldDiacritics = 0x2
+    };
+    /** A combination of MatchFoldingOption flags. */
+    Q_DECLARE_FLAGS(MatchFolding, MatchFoldingOption)
+    Q_FLAG(MatchFolding)
 
     /**
      * A function that reorders a list of matches in place. It must neither
@@ -170,6 +216,48 @@ public:
      */
     QStringList substringCompletion(const QString &text) const;
 
+    /**
+     * Sets the kinds of match of the match lists, the dropdown modes and the
+     * rotation. No kind at all counts as Prefix. See MatchKind.
+     */
+    void setMatchKinds(MatchKinds kinds);
+
+    /** The kinds of match; Prefix by default. */
+    MatchKinds matchKinds() const;
+
+    /** Sets what the match kinds ignore when they compare. See MatchFoldingOption. */
+    void setMatchFolding(MatchFolding folding);
+
+    /** What the match kinds ignore; NoFolding by default. */
+    MatchFolding matchFolding() const;
+
+    /**
+     * Sets how many matches the match lists, the dropdown modes and the
+     * rotation hold at most while kinds other than Prefix alone are on:
+     * the best @p limit, in rank order. 0 or less: all of them. A fuzzy
+     * match of a letter or two finds most items, which no list needs.
+     */
+    void setMatchLimit(int limit);
+
+    /** The most matches a ranked list holds; 1000 by default. */
+    int matchLimit() const;
+
+    /**
+     * The first @p limit matches of @p text (all when @p limit is negative),
+     * ranked, each with its kind, score and matched ranges.
+     *
+     * Ranking: exact matches first, then prefix, word-start, substring and
+     * fuzzy matches. Within a tier the object's order decides: in Insertion
+     * order the order in which the items came in, in Sorted order the
+     * sorter (run on each tier), in Weighted order the weight, heaviest
+     * first; then the score. Fuzzy matches in Insertion order go by score
+     * first, then by the order the items came in. With the default match kinds the result lists
+     * the matches of allMatches(text), in its order.
+     *
+     * Not post-processed; the rotation state is not touched.
+     */
+    QList<ZelMatch> rankedMatches(const QString &text, qsizetype limit = -1);
+
 public Q_SLOTS:
     /**
      * Completes @p string according to the completion mode and returns the
@@ -237,5 +325,8 @@ private:
     Q_DECLARE_PRIVATE(ZelCompletion)
     std::unique_ptr<ZelCompletionPrivate> const d_ptr;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ZelCompletion::MatchKinds)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ZelCompletion::MatchFolding)
 
 #endif // ZELCOMPLETION_H

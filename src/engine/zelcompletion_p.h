@@ -4,6 +4,7 @@
 #include "zelcompletion.h"
 #include "zelcompletionmatches.h"
 #include "zelcomptreenode_p.h"
+#include "zelmatcher_p.h"
 
 #include <QSharedPointer>
 #include <QStringList>
@@ -155,6 +156,9 @@ public:
 
     static void defaultSorter(QStringList &list);
 
+    /** Creates, updates or drops the match index for the match settings. */
+    void updateMatcher();
+
     // The accumulators refer to the sorter, so it must come first.
     ZelCompletion::SorterFunction sorterFunction;
     ZelCompletionMatchesWrapper matches;
@@ -181,6 +185,11 @@ public:
     QString matchesText;
     // Speeds up filling from sorted lists; cleared whenever nodes go away.
     ZelCompTreePath insertPath;
+    // The match kinds beyond prefix completion; null with the defaults.
+    std::unique_ptr<ZelMatcher> matcher;
+    ZelCompletion::MatchKinds matchKinds = ZelCompletion::Prefix;
+    ZelCompletion::MatchFolding matchFolding = ZelCompletion::NoFolding;
+    int matchLimit = 1000;
 
     Q_DECLARE_PUBLIC(ZelCompletion)
 };

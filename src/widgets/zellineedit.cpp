@@ -331,6 +331,19 @@ void ZelLineEdit::setCompletedText(const QString &text, bool marked)
     }
 }
 
+// With match kinds beyond prefixes the first row may match anywhere; the
+// field only shows a tail after what the user typed, so only for a prefix
+// (or exact) match.
+static bool zelInlineFromPrefix(ZelCompletion *comp, const QString &typed, const QString &first)
+{
+    if (!comp || comp->matchKinds() == ZelCompletion::Prefix) {
+        return true;
+    }
+    const QList<ZelMatch> best = comp->rankedMatches(typed, 1);
+    return !best.isEmpty() && best.first().text() == first
+        && (best.first().isExact() || best.first().kind() == ZelMatch::Prefix);
+}
+
 void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
 {
     Q_D(ZelLineEdit);
@@ -386,7 +399,7 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
         return;
     }
 
-    if (d->autoSuggest && autoSuggest) {
+    if (d->autoSuggest && autoSuggest && zelInlineFromPrefix(compObj(), current, items.first())) {
         const QString &first = items.first();
         const qsizetype index = first.indexOf(current);
         const QString tail = index < 0 ? first : first.mid(index);

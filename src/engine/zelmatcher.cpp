@@ -1,0 +1,1281 @@
+#include "zelmatcher_p.h"
+
+#include <QStringView>
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+
+struct FullFold {
+    char32_t from;
+    char32_t to[3];
+};
+
+// Characters whose full case folding is more than one character (the F
+// entries of the Unicode case folding data), generated from Python's
+// str.casefold(). Sorted by code point.
+static const FullFold fullFolds[] = {
+    {0x00DF, {0x73, 0x73, 0}},
+    {0x0130, {0x69, 0x307, 0}},
+    {0x0149, {0x2bc, 0x6e, 0}},
+    {0x01F0, {0x6a, 0x30c, 0}},
+    {0x0390, {0x3b9, 0x308, 0x301}},
+    {0x03B0, {0x3c5, 0x308, 0x301}},
+    {0x0587, {0x565, 0x582, 0}},
+    {0x1E96, {0x68, 0x331, 0}},
+    {0x1E97, {0x74, 0x308, 0}},
+    {0x1E98, {0x77, 0x30a, 0}},
+    {0x1E99, {0x79, 0x30a, 0}},
+    {0x1E9A, {0x61, 0x2be, 0}},
+    {0x1E9E, {0x73, 0x73, 0}},
+    {0x1F50, {0x3c5, 0x313, 0}},
+    {0x1F52, {0x3c5, 0x313, 0x300}},
+    {0x1F54, {0x3c5, 0x313, 0x301}},
+    {0x1F56, {0x3c5, 0x313, 0x342}},
+    {0x1F80, {0x1f00, 0x3b9, 0}},
+    {0x1F81, {0x1f01, 0x3b9, 0}},
+    {0x1F82, {0x1f02, 0x3b9, 0}},
+    {0x1F83, {0x1f03, 0x3b9, 0}},
+    {0x1F84, {0x1f04, 0x3b9, 0}},
+    {0x1F85, {0x1f05, 0x3b9, 0}},
+    {0x1F86, {0x1f06, 0x3b9, 0}},
+    {0x1F87, {0x1f07, 0x3b9, 0}},
+    {0x1F88, {0x1f00, 0x3b9, 0}},
+    {0x1F89, {0x1f01, 0x3b9, 0}},
+    {0x1F8A, {0x1f02, 0x3b9, 0}},
+    {0x1F8B, {0x1f03, 0x3b9, 0}},
+    {0x1F8C, {0x1f04, 0x3b9, 0}},
+    {0x1F8D, {0x1f05, 0x3b9, 0}},
+    {0x1F8E, {0x1f06, 0x3b9, 0}},
+    {0x1F8F, {0x1f07, 0x3b9, 0}},
+    {0x1F90, {0x1f20, 0x3b9, 0}},
+    {0x1F91, {0x1f21, 0x3b9, 0}},
+    {0x1F92, {0x1f22, 0x3b9, 0}},
+    {0x1F93, {0x1f23, 0x3b9, 0}},
+    {0x1F94, {0x1f24, 0x3b9, 0}},
+    {0x1F95, {0x1f25, 0x3b9, 0}},
+    {0x1F96, {0x1f26, 0x3b9, 0}},
+    {0x1F97, {0x1f27, 0x3b9, 0}},
+    {0x1F98, {0x1f20, 0x3b9, 0}},
+    {0x1F99, {0x1f21, 0x3b9, 0}},
+    {0x1F9A, {0x1f22, 0x3b9, 0}},
+    {0x1F9B, {0x1f23, 0x3b9, 0}},
+    {0x1F9C, {0x1f24, 0x3b9, 0}},
+    {0x1F9D, {0x1f25, 0x3b9, 0}},
+    {0x1F9E, {0x1f26, 0x3b9, 0}},
+    {0x1F9F, {0x1f27, 0x3b9, 0}},
+    {0x1FA0, {0x1f60, 0x3b9, 0}},
+    {0x1FA1, {0x1f61, 0x3b9, 0}},
+    {0x1FA2, {0x1f62, 0x3b9, 0}},
+    {0x1FA3, {0x1f63, 0x3b9, 0}},
+    {0x1FA4, {0x1f64, 0x3b9, 0}},
+    {0x1FA5, {0x1f65, 0x3b9, 0}},
+    {0x1FA6, {0x1f66, 0x3b9, 0}},
+    {0x1FA7, {0x1f67, 0x3b9, 0}},
+    {0x1FA8, {0x1f60, 0x3b9, 0}},
+    {0x1FA9, {0x1f61, 0x3b9, 0}},
+    {0x1FAA, {0x1f62, 0x3b9, 0}},
+    {0x1FAB, {0x1f63, 0x3b9, 0}},
+    {0x1FAC, {0x1f64, 0x3b9, 0}},
+    {0x1FAD, {0x1f65, 0x3b9, 0}},
+    {0x1FAE, {0x1f66, 0x3b9, 0}},
+    {0x1FAF, {0x1f67, 0x3b9, 0}},
+    {0x1FB2, {0x1f70, 0x3b9, 0}},
+    {0x1FB3, {0x3b1, 0x3b9, 0}},
+    {0x1FB4, {0x3ac, 0x3b9, 0}},
+    {0x1FB6, {0x3b1, 0x342, 0}},
+    {0x1FB7, {0x3b1, 0x342, 0x3b9}},
+    {0x1FBC, {0x3b1, 0x3b9, 0}},
+    {0x1FC2, {0x1f74, 0x3b9, 0}},
+    {0x1FC3, {0x3b7, 0x3b9, 0}},
+    {0x1FC4, {0x3ae, 0x3b9, 0}},
+    {0x1FC6, {0x3b7, 0x342, 0}},
+    {0x1FC7, {0x3b7, 0x342, 0x3b9}},
+    {0x1FCC, {0x3b7, 0x3b9, 0}},
+    {0x1FD2, {0x3b9, 0x308, 0x300}},
+    {0x1FD3, {0x3b9, 0x308, 0x301}},
+    {0x1FD6, {0x3b9, 0x342, 0}},
+    {0x1FD7, {0x3b9, 0x308, 0x342}},
+    {0x1FE2, {0x3c5, 0x308, 0x300}},
+    {0x1FE3, {0x3c5, 0x308, 0x301}},
+    {0x1FE4, {0x3c1, 0x313, 0}},
+    {0x1FE6, {0x3c5, 0x342, 0}},
+    {0x1FE7, {0x3c5, 0x308, 0x342}},
+    {0x1FF2, {0x1f7c, 0x3b9, 0}},
+    {0x1FF3, {0x3c9, 0x3b9, 0}},
+    {0x1FF4, {0x3ce, 0x3b9, 0}},
+    {0x1FF6, {0x3c9, 0x342, 0}},
+    {0x1FF7, {0x3c9, 0x342, 0x3b9}},
+    {0x1FFC, {0x3c9, 0x3b9, 0}},
+    {0xFB00, {0x66, 0x66, 0}},
+    {0xFB01, {0x66, 0x69, 0}},
+    {0xFB02, {0x66, 0x6c, 0}},
+    {0xFB03, {0x66, 0x66, 0x69}},
+    {0xFB04, {0x66, 0x66, 0x6c}},
+    {0xFB05, {0x73, 0x74, 0}},
+    {0xFB06, {0x73, 0x74, 0}},
+    {0xFB13, {0x574, 0x576, 0}},
+    {0xFB14, {0x574, 0x565, 0}},
+    {0xFB15, {0x574, 0x56b, 0}},
+    {0xFB16, {0x57e, 0x576, 0}},
+    {0xFB17, {0x574, 0x56d, 0}},
+};
+
+constexpr quint32 EmptySlot = ~quint32(0);
+constexpr quint32 Identity = ~quint32(0);
+constexpr quint32 Dead = ~quint32(0);
+
+// Scores: every matched character counts, more at the start of a word (most
+// of all for the first typed character) and in a run; gaps cost.
+constexpr int ScoreMatch = 16;
+constexpr int BonusWordStart = 8;
+constexpr int BonusConsecutive = 8;
+constexpr int PenaltyGapStart = 3; // plus 1 per further skipped character
+
+// Above these sizes a fuzzy match is aligned greedily rather than optimally.
+constexpr int MaxOptimalQuery = 64;
+constexpr int MaxOptimalItem = 512;
+
+bool isMark(char32_t cp)
+{
+    const auto cat = QChar::category(cp);
+    return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing;
+}
+
+void appendCodePoint(char32_t cp, QString &out)
+{
+    if (QChar::requiresSurrogates(cp)) {
+        out.append(QChar(QChar::highSurrogate(cp)));
+        out.append(QChar(QChar::lowSurrogate(cp)));
+    } else {
+        out.append(QChar(char16_t(cp)));
+    }
+}
+
+void caseFold(char32_t cp, QString &out)
+{
+    const auto it = std::lower_bound(std::begin(fullFolds), std::end(fullFolds), cp,
+                                     [](const FullFold &f, char32_t c) { return f.from < c; });
+    if (it != std::end(fullFolds) && it->from == cp) {
+        for (char32_t c : it->to) {
+            if (c) {
+                appendCodePoint(c, out);
+            }
+        }
+        return;
+    }
+    appendCodePoint(QChar::toCaseFolded(cp), out);
+}
+
+// Decodes the code point at @p i of @p s; a lone surrogate stands for itself.
+char32_t codePointAt(QStringView s, qsizetype i, int *units)
+{
+    const char16_t c = s[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+        *units = 2;
+        return QChar::surrogateToUcs4(c, s[i + 1].unicode());
+    }
+    *units = 1;
+    return c;
+}
+
+// What a character is for the word-start rule: marks belong to the
+// character before them.
+enum CharClass { ClassOther, ClassLower, ClassUpper, ClassAlnum };
+
+CharClass classOf(char32_t cp)
+{
+    if (QChar::isLower(cp)) {
+        return ClassLower;
+    }
+    if (QChar::isUpper(cp) || QChar::isTitleCase(cp)) {
+        return ClassUpper;
+    }
+    if (QChar::isLetterOrNumber(cp)) {
+        return ClassAlnum;
+    }
+    return ClassOther;
+}
+
+bool startsWord(CharClass previous, CharClass current)
+{
+    if (current == ClassOther) {
+        return false;
+    }
+    return previous == ClassOther || (previous == ClassLower && current == ClassUpper);
+}
+
+} // namespace
+
+size_t ZelMatcher::s_listsFrom = 4096;
+
+ZelMatcher::ZelMatcher(ZelCompletion::MatchKinds kinds, ZelCompletion::MatchFolding folding)
+    : m_kinds(kinds)
+    , m_folding(folding)
+{
+}
+
+ZelMatcher::~ZelMatcher() = default;
+
+void ZelMatcher::setKinds(ZelCompletion::MatchKinds kinds)
+{
+    if (kinds != m_kinds) {
+        m_kinds = kinds;
+        ++m_generation;
+    }
+}
+
+void ZelMatcher::setFolding(ZelCompletion::MatchFolding folding)
+{
+    if (folding == m_folding) {
+        return;
+    }
+    m_folding = folding;
+    m_foldCache.clear();
+    rebuild();
+}
+
+QString ZelMatcher::fold(QStringView text, ZelCompletion::MatchFolding folding)
+{
+    ZelMatcher m(ZelCompletion::MatchKinds(), folding);
+    std::vector<char16_t> out;
+    m.foldInto(text, out, nullptr);
+    return QString(reinterpret_cast<const QChar *>(out.data()), qsizetype(out.size()));
+}
+
+void ZelMatcher::foldInto(QStringView text, std::vector<char16_t> &out, std::vector<quint32> *map) const
+{
+    const bool foldCase = m_folding.testFlag(ZelCompletion::FoldCase);
+    const bool foldMarks = m_folding.testFlag(ZelCompletion::FoldDiacritics);
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        const char32_t cp = codePointAt(text, i, &units);
+        if (cp < 0x80) {
+            char16_t c = char16_t(cp);
+            if (foldCase && c >= 'A' && c <= 'Z') {
+                c = char16_t(c + ('a' - 'A'));
+            }
+            out.push_back(c);
+            if (map) {
+                map->push_back(quint32(i));
+            }
+            i += units;
+            continue;
+        }
+        auto cached = m_foldCache.constFind(cp);
+        if (cached == m_foldCache.constEnd()) {
+            QString folded;
+            if (foldCase) {
+                caseFold(cp, folded);
+            } else {
+                appendCodePoint(cp, folded);
+            }
+            if (foldMarks) {
+                // Compatibility decomposition, without the marks; folding the
+                // case once more catches capitals that the decomposition made.
+                const QString decomposed = folded.normalized(QString::NormalizationForm_KD);
+                folded.clear();
+                for (qsizetype k = 0; k < decomposed.size();) {
+                    int n = 1;
+                    const char32_t c = codePointAt(decomposed, k, &n);
+                    k += n;
+                    if (isMark(c)) {
+                        continue;
+                    }
+                    if (foldCase) {
+                        caseFold(c, folded);
+                    } else {
+                        appendCodePoint(c, folded);
+                    }
+                }
+            }
+            cached = m_foldCache.insert(cp, folded);
+        }
+        for (const QChar c : *cached) {
+            out.push_back(c.unicode());
+            if (map) {
+                map->push_back(quint32(i));
+            }
+        }
+        i += units;
+    }
+}
+
+void ZelMatcher::appendFolded(quint32 entry, QStringView item)
+{
+    Entry &e = m_entries[entry];
+    const size_t start = m_folded.size();
+    std::vector<quint32> map;
+    foldInto(item, m_folded, &map);
+    e.foldStart = quint32(start);
+    e.foldLength = quint32(m_folded.size() - start);
+    m_folded.push_back(0);
+    m_wordStarts.resize((m_folded.size() + 63) / 64, 0);
+
+    bool identity = map.size() == size_t(item.size());
+    for (size_t k = 0; identity && k < map.size(); ++k) {
+        identity = map[k] == k;
+    }
+    if (identity) {
+        e.mapStart = Identity;
+    } else {
+        e.mapStart = quint32(m_maps.size());
+        m_maps.insert(m_maps.end(), map.begin(), map.end());
+    }
+
+    // Word starts of the item's own text, carried over to the first folded
+    // code unit of each starting character.
+    CharClass previous = ClassOther;
+    std::vector<bool> starts(size_t(item.size()), false);
+    for (qsizetype i = 0; i < item.size();) {
+        int units = 1;
+        const char32_t cp = codePointAt(item, i, &units);
+        if (!isMark(cp)) {
+            const CharClass current = classOf(cp);
+            starts[size_t(i)] = startsWord(previous, current);
+            previous = current;
+        }
+        i += units;
+    }
+    for (quint32 f = 0; f < e.foldLength; ++f) {
+        const quint32 o = identity ? f : map[f];
+        if (starts[o] && (f == 0 || (identity ? f - 1 : map[f - 1]) != o)) {
+            setWordStart(start + f);
+        }
+    }
+}
+
+quint32 ZelMatcher::find(QStringView item) const
+{
+    if (m_slots.empty()) {
+        return EmptySlot;
+    }
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = qHash(item) & mask;; s = (s + 1) & mask) {
+        const quint32 entry = m_slots[s];
+        if (entry == EmptySlot) {
+            return EmptySlot;
+        }
+        if (originalView(entry) == item) {
+            return entry;
+        }
+    }
+}
+
+void ZelMatcher::insertSlot(quint32 entry)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t s = qHash(originalView(entry)) & mask;
+    while (m_slots[s] != EmptySlot) {
+        s = (s + 1) & mask;
+    }
+    m_slots[s] = entry;
+}
+
+void ZelMatcher::growSlots()
+{
+    size_t size = 1024;
+    while (size < m_entries.size() * 2) {
+        size *= 2;
+    }
+    m_slots.assign(size, EmptySlot);
+    for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+        if (isLive(entry)) {
+            insertSlot(entry);
+        }
+    }
+}
+
+void ZelMatcher::addItem(const QString &item, quint32 increment)
+{
+    // The tree refuses these, so the index does too.
+    if (item.isEmpty() || item.contains(QChar(0))) {
+        return;
+    }
+    ++m_generation;
+    const quint32 existing = find(item);
+    if (existing != EmptySlot) {
+        m_entries[existing].weight += increment;
+        return;
+    }
+    const quint32 entry = quint32(m_entries.size());
+    m_entries.push_back(Entry{0, 0, increment, Identity, quint32(m_orig.size()), quint32(item.size())});
+    m_orig.insert(m_orig.end(), item.utf16(), item.utf16() + item.size());
+    appendFolded(entry, item);
+    if (m_entries.size() * 2 > m_slots.size()) {
+        growSlots();
+    } else {
+        insertSlot(entry);
+    }
+}
+
+void ZelMatcher::removeItem(const QString &item)
+{
+    const quint32 entry = find(item);
+    if (entry == EmptySlot) {
+        return;
+    }
+    ++m_generation;
+    m_entries[entry].origStart = Dead;
+    ++m_dead;
+    // Linear probing: take the slot out and put back the run after it.
+    const size_t mask = m_slots.size() - 1;
+    size_t s = qHash(QStringView(item)) & mask;
+    while (m_slots[s] != entry) {
+        s = (s + 1) & mask;
+    }
+    m_slots[s] = EmptySlot;
+    for (size_t t = (s + 1) & mask; m_slots[t] != EmptySlot; t = (t + 1) & mask) {
+        const quint32 moved = m_slots[t];
+        m_slots[t] = EmptySlot;
+        insertSlot(moved);
+    }
+    if (m_dead > 1024 && m_dead * 2 > m_entries.size()) {
+        rebuild();
+    }
+}
+
+void ZelMatcher::clear()
+{
+    ++m_generation;
+    m_entries.clear();
+    m_orig.clear();
+    m_folded.clear();
+    m_wordStarts.clear();
+    m_maps.clear();
+    m_slots.clear();
+    m_dead = 0;
+    m_byText.clear();
+    m_byWord.clear();
+    m_sortedValid = false;
+    m_candidatesValid = false;
+    m_candidates.clear();
+    m_hits.clear();
+    m_rankingValid = false;
+}
+
+// Drops removed items and folds everything anew; the order of the items stays.
+void ZelMatcher::rebuild()
+{
+    ++m_generation;
+    std::vector<Entry> entries;
+    std::vector<char16_t> orig;
+    entries.reserve(m_entries.size() - m_dead);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (isLive(quint32(i))) {
+            const Entry &e = m_entries[i];
+            entries.push_back(Entry{0, 0, e.weight, Identity, quint32(orig.size()), e.origLength});
+            orig.insert(orig.end(), m_orig.begin() + e.origStart, m_orig.begin() + e.origStart + e.origLength);
+        }
+    }
+    m_entries = std::move(entries);
+    m_orig = std::move(orig);
+    m_folded.clear();
+    m_wordStarts.clear();
+    m_maps.clear();
+    m_dead = 0;
+    m_candidatesValid = false;
+    m_sortedValid = false;
+    for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+        appendFolded(entry, originalView(entry));
+    }
+    m_folded.shrink_to_fit();
+    m_maps.shrink_to_fit();
+    growSlots();
+    m_candidates.clear();
+    m_hits.clear();
+    m_rankingValid = false;
+}
+
+size_t ZelMatcher::memoryBytes() const
+{
+    return m_entries.capacity() * sizeof(Entry) + m_orig.capacity() * sizeof(char16_t)
+        + m_folded.capacity() * sizeof(char16_t) + m_wordStarts.capacity() * sizeof(quint64)
+        + m_maps.capacity() * sizeof(quint32) + m_slots.capacity() * sizeof(quint32)
+        + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit)
+        + m_byText.capacity() * sizeof(quint32)
+        + m_byWord.capacity() * sizeof(WordStart) + m_postStart.capacity() * sizeof(quint32)
+        + m_postings.capacity() * sizeof(quint32) + m_bitmapOf.capacity() * sizeof(int)
+        + m_bitmaps.capacity() * sizeof(quint64);
+}
+
+bool ZelMatcher::wordStartsMatch(quint32 entry) const
+{
+    if (m_queryWords.empty()) {
+        return false;
+    }
+    const Entry &e = m_entries[entry];
+    const char16_t *f = m_folded.data() + e.foldStart;
+    for (const QStringView word : m_queryWords) {
+        bool found = false;
+        const qsizetype n = word.size();
+        for (qsizetype p = 0; p + n <= qsizetype(e.foldLength) && !found; ++p) {
+            if (isWordStart(e.foldStart + size_t(p)) && f[p] == word[0].unicode()) {
+                found = std::equal(word.begin(), word.end(), f + p,
+                                   [](QChar a, char16_t b) { return a.unicode() == b; });
+            }
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
+}
+
+quint8 ZelMatcher::tierOf(quint32 entry) const
+{
+    const Entry &e = m_entries[entry];
+    const char16_t *f = m_folded.data() + e.foldStart;
+    const qsizetype fl = e.foldLength;
+    const char16_t *q = reinterpret_cast<const char16_t *>(m_query.constData());
+    const qsizetype ql = m_query.size();
+    if (ql > fl && !m_kinds.testFlag(ZelCompletion::WordStart)) {
+        return TierNone;
+    }
+    const bool startsWith = ql <= fl && std::equal(q, q + ql, f);
+    if (startsWith && ql == fl) {
+        // Equal is a match of every kind but word starts, which need the
+        // text to start with a word; asking for it keeps a longer text from
+        // finding what a shorter one did not.
+        if ((m_kinds & ~ZelCompletion::MatchKinds(ZelCompletion::WordStart)) || wordStartsMatch(entry)) {
+            return TierExact;
+        }
+        return TierNone;
+    }
+    if (startsWith && m_kinds.testFlag(ZelCompletion::Prefix)) {
+        return TierPrefix;
+    }
+    if (m_kinds.testFlag(ZelCompletion::WordStart) && wordStartsMatch(entry)) {
+        return TierWordStart;
+    }
+    if (ql > fl) {
+        return TierNone;
+    }
+    if (m_kinds.testFlag(ZelCompletion::Substring)) {
+        if (startsWith || QStringView(f, fl).indexOf(QStringView(q, ql)) >= 0) {
+            return TierSubstring;
+        }
+    }
+    if (m_kinds.testFlag(ZelCompletion::Fuzzy)) {
+        // The typed code points in order; a pair only ever matches a pair.
+        size_t k = 0;
+        const size_t m = m_queryPoints.size();
+        for (qsizetype i = 0; i < fl && k < m;) {
+            int units = 1;
+            const char32_t cp = codePointAt(QStringView(f, fl), i, &units);
+            if (cp == m_queryPoints[k]) {
+                ++k;
+            }
+            i += units;
+        }
+        if (k == m) {
+            return TierFuzzy;
+        }
+    }
+    return TierNone;
+}
+
+// Compares the folded text at buffer position @p a with @p q (length
+// @p ql) over at most @p ql code units: negative, 0 (starts with q) or
+// positive. Every folded text ends in a 0, which sorts first.
+static int comparePrefix(const char16_t *a, const char16_t *q, qsizetype ql)
+{
+    for (qsizetype i = 0; i < ql; ++i) {
+        if (a[i] != q[i]) {
+            return a[i] < q[i] ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+static bool suffixLess(const char16_t *a, const char16_t *b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a < *b;
+}
+
+void ZelMatcher::ensureSorted()
+{
+    // Items added later are looked at one by one, until there are many.
+    if (m_sortedValid && m_entries.size() - m_indexedEntries <= std::max<size_t>(1024, m_indexedEntries / 8)
+        && (m_postingsBuilt || m_entries.size() < s_listsFrom)) {
+        return;
+    }
+    m_sortedValid = true;
+    m_byText.clear();
+    m_byWord.clear();
+    for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+        if (!isLive(entry)) {
+            continue;
+        }
+        const Entry &e = m_entries[entry];
+        m_byText.push_back(entry);
+        for (quint32 f = 1; f < e.foldLength; ++f) {
+            if (isWordStart(e.foldStart + f)) {
+                m_byWord.push_back(WordStart{e.foldStart + f, entry});
+            }
+        }
+    }
+    const char16_t *buffer = m_folded.data();
+    m_indexedEntries = quint32(m_entries.size());
+    m_postingsBuilt = m_entries.size() >= s_listsFrom;
+    if (!m_postingsBuilt) {
+        m_postStart.clear();
+        m_postings.clear();
+        m_bitmapOf.clear();
+        m_bitmaps.clear();
+    } else {
+        // Which items hold each code unit: a list per unit, and for the units
+        // that many items hold, a bitmap as well.
+        m_postStart.assign(0x10001, 0);
+        std::vector<char16_t> units;
+        auto distinctUnits = [&](const Entry &e) {
+            units.assign(buffer + e.foldStart, buffer + e.foldStart + e.foldLength);
+            std::sort(units.begin(), units.end());
+            units.erase(std::unique(units.begin(), units.end()), units.end());
+        };
+        for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+            if (isLive(entry)) {
+                distinctUnits(m_entries[entry]);
+                for (const char16_t u : units) {
+                    ++m_postStart[size_t(u) + 1];
+                }
+            }
+        }
+        for (size_t u = 1; u < m_postStart.size(); ++u) {
+            m_postStart[u] += m_postStart[u - 1];
+        }
+        m_postings.assign(m_postStart.back(), 0);
+        std::vector<quint32> fill(m_postStart.begin(), m_postStart.end() - 1);
+        const size_t words = (m_entries.size() + 63) / 64;
+        const quint32 dense = std::max<quint32>(64, quint32(m_entries.size() / 64));
+        m_bitmapOf.assign(0x10000, -1);
+        m_bitmaps.clear();
+        for (size_t u = 0; u < 0x10000; ++u) {
+            if (m_postStart[u + 1] - m_postStart[u] >= dense) {
+                m_bitmapOf[u] = int(m_bitmaps.size() / std::max<size_t>(words, 1));
+                m_bitmaps.resize(m_bitmaps.size() + words, 0);
+            }
+        }
+        for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+            if (isLive(entry)) {
+                distinctUnits(m_entries[entry]);
+                for (const char16_t u : units) {
+                    m_postings[fill[u]++] = entry;
+                    if (m_bitmapOf[u] >= 0) {
+                        m_bitmaps[size_t(m_bitmapOf[u]) * words + entry / 64] |= quint64(1) << (entry % 64);
+                    }
+                }
+            }
+        }
+        m_bitmapWords = words;
+    }
+
+    std::sort(m_byText.begin(), m_byText.end(), [this, buffer](quint32 a, quint32 b) {
+        return suffixLess(buffer + m_entries[a].foldStart, buffer + m_entries[b].foldStart);
+    });
+    std::sort(m_byWord.begin(), m_byWord.end(),
+              [buffer](const WordStart &a, const WordStart &b) { return suffixLess(buffer + a.pos, buffer + b.pos); });
+    m_byText.shrink_to_fit();
+    m_byWord.shrink_to_fit();
+}
+
+bool ZelMatcher::searchTopTiers(qsizetype limit)
+{
+    ensureSorted();
+    const char16_t *buffer = m_folded.data();
+    const char16_t *q = reinterpret_cast<const char16_t *>(m_query.constData());
+    const qsizetype ql = m_query.size();
+
+    auto textBegin = std::partition_point(m_byText.begin(), m_byText.end(), [&](quint32 e) {
+        return comparePrefix(buffer + m_entries[e].foldStart, q, ql) < 0;
+    });
+    auto textEnd = std::partition_point(textBegin, m_byText.end(), [&](quint32 e) {
+        return comparePrefix(buffer + m_entries[e].foldStart, q, ql) == 0;
+    });
+    std::vector<quint32> exact;
+    std::vector<quint32> prefix;
+    for (auto it = textBegin; it != textEnd; ++it) {
+        if (!isLive(*it)) {
+            continue;
+        }
+        (m_entries[*it].foldLength == quint32(ql) ? exact : prefix).push_back(*it);
+    }
+    for (quint32 entry = m_indexedEntries; entry < m_entries.size(); ++entry) {
+        const Entry &e = m_entries[entry];
+        if (isLive(entry) && e.foldLength >= quint32(ql) && comparePrefix(buffer + e.foldStart, q, ql) == 0) {
+            (e.foldLength == quint32(ql) ? exact : prefix).push_back(entry);
+        }
+    }
+    // When the three tiers do not fill the limit, they go to m_hits whole,
+    // and the caller adds the substring and fuzzy matches.
+    auto all = [&](std::vector<quint32> &tier, quint8 t) {
+        std::sort(tier.begin(), tier.end());
+        for (const quint32 entry : tier) {
+            m_hits.push_back(Hit{entry, t, 0});
+        }
+    };
+    std::vector<quint32> words;
+    if (qsizetype(exact.size() + prefix.size()) < limit) {
+        if (!m_kinds.testFlag(ZelCompletion::WordStart)) {
+            all(exact, TierExact);
+            all(prefix, TierPrefix);
+            return false;
+        }
+        // The text is one word here, so a word-start match is an occurrence
+        // at a word start of an item that does not start with the text.
+        const qsizetype wl = m_queryWords.front().size();
+        auto wordBegin = std::partition_point(m_byWord.begin(), m_byWord.end(),
+                                              [&](const WordStart &w) { return comparePrefix(buffer + w.pos, q, wl) < 0; });
+        auto wordEnd = std::partition_point(wordBegin, m_byWord.end(),
+                                            [&](const WordStart &w) { return comparePrefix(buffer + w.pos, q, wl) == 0; });
+        for (auto it = wordBegin; it != wordEnd; ++it) {
+            const Entry &e = m_entries[it->entry];
+            if (isLive(it->entry) && comparePrefix(buffer + e.foldStart, q, ql) != 0) {
+                words.push_back(it->entry);
+            }
+        }
+        for (quint32 entry = m_indexedEntries; entry < m_entries.size(); ++entry) {
+            const Entry &e = m_entries[entry];
+            if (isLive(entry) && comparePrefix(buffer + e.foldStart, q, ql) != 0 && wordStartsMatch(entry)) {
+                words.push_back(entry);
+            }
+        }
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        if (qsizetype(exact.size() + prefix.size() + words.size()) < limit) {
+            all(exact, TierExact);
+            all(prefix, TierPrefix);
+            all(words, TierWordStart);
+            return false;
+        }
+    }
+    // The first @p limit in the items' order, tier by tier.
+    qsizetype room = limit;
+    auto take = [&](std::vector<quint32> &tier, quint8 t) {
+        const qsizetype n = std::min(room, qsizetype(tier.size()));
+        if (n < qsizetype(tier.size())) {
+            std::nth_element(tier.begin(), tier.begin() + n, tier.end());
+        }
+        std::sort(tier.begin(), tier.begin() + n);
+        for (qsizetype i = 0; i < n; ++i) {
+            m_hits.push_back(Hit{tier[size_t(i)], t, 0});
+        }
+        room -= n;
+    };
+    take(exact, TierExact);
+    take(prefix, TierPrefix);
+    take(words, TierWordStart);
+    return true;
+}
+
+const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelCompletion::CompOrder order,
+                                                     const ZelCompletion::SorterFunction &sorter, qsizetype limit)
+{
+    std::vector<char16_t> folded;
+    foldInto(text, folded, nullptr);
+    const QString query(reinterpret_cast<const QChar *>(folded.data()), qsizetype(folded.size()));
+    if (limit <= 0) {
+        limit = -1;
+    }
+
+    const bool sameItems = m_queryGeneration == m_generation && m_queryKinds == m_kinds;
+    if (sameItems && m_rankingValid && order == m_queryOrder && order != ZelCompletion::Sorted && limit == m_queryLimit
+        && query == m_query) {
+        return m_hits;
+    }
+    // Every kind is kept by a longer text only where it was kept by the
+    // shorter one, so a grown text needs to look at the previous matches only.
+    // Not after half of a pair, though: the fuzzy match compares code
+    // points, and the half alone matched nothing that the whole pair does.
+    // Nor after a text without a word while word starts are on: no word
+    // matched nothing, while a word may match what the text did not.
+    const bool grown = sameItems && m_candidatesValid && !m_query.isEmpty() && !m_query.back().isHighSurrogate()
+        && (!m_kinds.testFlag(ZelCompletion::WordStart) || !m_queryWords.empty()) && query.startsWith(m_query);
+
+    m_query = query;
+    m_queryPoints.clear();
+    for (qsizetype i = 0; i < m_query.size();) {
+        int units = 1;
+        m_queryPoints.push_back(codePointAt(m_query, i, &units));
+        i += units;
+    }
+    m_queryWords.clear();
+    for (qsizetype i = 0; i < m_query.size();) {
+        while (i < m_query.size() && m_query[i].isSpace()) {
+            ++i;
+        }
+        const qsizetype start = i;
+        while (i < m_query.size() && !m_query[i].isSpace()) {
+            ++i;
+        }
+        if (i > start) {
+            m_queryWords.push_back(QStringView(m_query).mid(start, i - start));
+        }
+    }
+    m_queryGeneration = m_generation;
+    m_queryKinds = m_kinds;
+    m_queryOrder = order;
+    m_queryLimit = limit;
+    m_rankingValid = true;
+    m_hits.clear();
+    if (m_query.isEmpty() || m_query.contains(QChar(0)) || m_entries.empty()) {
+        // No item holds U+0000.
+        m_candidatesValid = false;
+        return m_hits;
+    }
+
+    const bool oneWordAtStart = m_queryWords.size() == 1 && m_queryWords.front().data() == m_query.constData();
+    // With a limit, in Insertion order, the best tiers often fill it alone;
+    // they come from the sorted indexes without looking at every item.
+    // Then the three best tiers are complete in m_hits, and the scan below
+    // only needs substring and fuzzy matches: in the items' order it can
+    // stop as soon as the substring matches fill the limit.
+    bool topTiersDone = false;
+    std::vector<quint32> top; // the entries of those tiers, ascending
+    if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix) && !grown
+        && (!m_kinds.testFlag(ZelCompletion::WordStart) || oneWordAtStart)) {
+        if (searchTopTiers(limit)) {
+            m_candidatesValid = false;
+            return m_hits;
+        }
+        topTiersDone = true;
+        for (const Hit &h : m_hits) {
+            top.push_back(h.entry);
+        }
+        std::sort(top.begin(), top.end());
+    }
+
+    std::vector<quint32> candidates;
+    std::vector<quint32> tiers[TierNone];
+    bool enough = false;
+    auto consider = [&](quint32 entry) {
+        if (topTiersDone && std::binary_search(top.begin(), top.end(), entry)) {
+            candidates.push_back(entry);
+            return;
+        }
+        const quint8 tier = tierOf(entry);
+        if (tier == TierNone) {
+            return;
+        }
+        candidates.push_back(entry);
+        tiers[tier].push_back(entry);
+        enough = topTiersDone && m_hits.size() + tiers[TierSubstring].size() >= size_t(limit);
+    };
+
+    if (grown) {
+        for (const quint32 entry : m_candidates) {
+            consider(entry);
+        }
+    } else if (m_entries.size() >= s_listsFrom) {
+        // Every kind needs each typed code unit somewhere in the item: walk the items that hold the rarest one and look only at
+        // those that also hold the common ones.
+        ensureSorted();
+        // (Word starts do not need the spaces; the other kinds do.)
+        const bool skipSpaces = m_kinds.testFlag(ZelCompletion::WordStart) && !m_queryWords.empty();
+        std::vector<char16_t> units;
+        for (const QChar c : std::as_const(m_query)) {
+            if (!skipSpaces || !c.isSpace()) {
+                units.push_back(c.unicode());
+            }
+        }
+        std::sort(units.begin(), units.end());
+        units.erase(std::unique(units.begin(), units.end()), units.end());
+        auto listSize = [this](char16_t u) { return m_postStart[size_t(u) + 1] - m_postStart[u]; };
+        std::sort(units.begin(), units.end(), [&](char16_t a, char16_t b) { return listSize(a) < listSize(b); });
+        std::vector<const quint64 *> bitmaps;
+        for (size_t k = 1; k < units.size(); ++k) {
+            if (m_bitmapOf[units[k]] >= 0) {
+                bitmaps.push_back(m_bitmaps.data() + size_t(m_bitmapOf[units[k]]) * m_bitmapWords);
+            }
+        }
+        if (!units.empty()) {
+            const quint32 *it = m_postings.data() + m_postStart[units.front()];
+            const quint32 *end = m_postings.data() + m_postStart[size_t(units.front()) + 1];
+            for (; it != end && !enough; ++it) {
+                const quint32 entry = *it;
+                bool all = isLive(entry);
+                for (size_t k = 0; all && k < bitmaps.size(); ++k) {
+                    all = (bitmaps[k][entry / 64] >> (entry % 64)) & 1;
+                }
+                if (all) {
+                    consider(entry);
+                }
+            }
+        }
+        // Items added since the lists were made are not in them.
+        for (quint32 entry = m_indexedEntries; entry < m_entries.size() && !enough; ++entry) {
+            if (isLive(entry)) {
+                consider(entry);
+            }
+        }
+    } else if (m_kinds.testFlag(ZelCompletion::WordStart) && !oneWordAtStart) {
+        // The typed words may be anywhere in the item: look at every item.
+        for (quint32 entry = 0; entry < m_entries.size() && !enough; ++entry) {
+            if (isLive(entry)) {
+                consider(entry);
+            }
+        }
+    } else {
+        // Few items: every kind needs the first typed code unit somewhere in
+        // the item (word starts: of the one word, which starts the text), so
+        // find its occurrences over the whole buffer at once and test only
+        // the items they fall in.
+        const QChar rare = m_query.front();
+        const QStringView buffer(m_folded.data(), qsizetype(m_folded.size()));
+        quint32 entry = 0;
+        const quint32 entries = quint32(m_entries.size());
+        qsizetype pos = buffer.indexOf(rare);
+        while (pos >= 0 && !enough) {
+            // The entries lie in buffer order.
+            if (entry < entries && quint64(pos) > m_entries[entry].foldStart + quint64(m_entries[entry].foldLength) + 64) {
+                entry = quint32(std::upper_bound(m_entries.begin() + entry, m_entries.end(), quint32(pos),
+                                                 [](quint32 p, const Entry &e) { return p < e.foldStart; })
+                                - m_entries.begin() - 1);
+            }
+            while (entry < entries && m_entries[entry].foldStart + m_entries[entry].foldLength < quint64(pos)) {
+                ++entry;
+            }
+            if (entry >= entries) {
+                break;
+            }
+            if (isLive(entry)) {
+                consider(entry);
+            }
+            const qsizetype next = qsizetype(m_entries[entry].foldStart) + m_entries[entry].foldLength + 1;
+            ++entry;
+            pos = next < buffer.size() ? buffer.indexOf(rare, next) : -1;
+        }
+    }
+    m_candidates = std::move(candidates);
+    // Complete unless the scan stopped early.
+    m_candidatesValid = !enough;
+
+    // Rank: the scan went in the items' order, so each tier is in that order.
+    size_t total = m_hits.size();
+    for (const auto &tier : tiers) {
+        total += tier.size();
+    }
+    m_hits.reserve(total);
+    for (quint8 t = 0; t < TierNone; ++t) {
+        for (const quint32 entry : tiers[t]) {
+            m_hits.push_back(Hit{entry, t, 0});
+        }
+    }
+    if (order == ZelCompletion::Insertion && !tiers[TierFuzzy].empty()) {
+        // Fuzzy matches differ in how well they fit, which says more than
+        // the order the items came in: best score first, then that order.
+        auto fuzzyBegin = m_hits.end() - qsizetype(tiers[TierFuzzy].size());
+        for (auto it = fuzzyBegin; it != m_hits.end(); ++it) {
+            it->score = scoreHit(it->entry, it->tier);
+        }
+        std::stable_sort(fuzzyBegin, m_hits.end(), [](const Hit &a, const Hit &b) { return a.score > b.score; });
+    }
+    if (order == ZelCompletion::Weighted) {
+        for (Hit &h : m_hits) {
+            h.score = scoreHit(h.entry, h.tier);
+        }
+        std::stable_sort(m_hits.begin(), m_hits.end(), [this](const Hit &a, const Hit &b) {
+            if (a.tier != b.tier) {
+                return a.tier < b.tier;
+            }
+            // Signed, as the weighted match lists compare them.
+            const qint32 wa = qint32(m_entries[a.entry].weight);
+            const qint32 wb = qint32(m_entries[b.entry].weight);
+            if (wa != wb) {
+                return wa > wb;
+            }
+            return a.score > b.score;
+        });
+    } else if (order == ZelCompletion::Sorted) {
+        // The sorter orders each tier on its own.
+        auto begin = m_hits.begin();
+        while (begin != m_hits.end()) {
+            auto end = std::find_if(begin, m_hits.end(), [begin](const Hit &h) { return h.tier != begin->tier; });
+            QStringList tier;
+            tier.reserve(end - begin);
+            for (auto it = begin; it != end; ++it) {
+                tier.append(this->text(it->entry));
+            }
+            sorter(tier);
+            if (tier.size() == end - begin) {
+                auto it = begin;
+                for (const QString &t : std::as_const(tier)) {
+                    const quint32 e = find(t);
+                    if (e != EmptySlot) {
+                        it->entry = e;
+                    }
+                    ++it;
+                }
+            }
+            begin = end;
+        }
+    }
+    if (limit > 0 && m_hits.size() > size_t(limit)) {
+        m_hits.resize(size_t(limit));
+    }
+    return m_hits;
+}
+
+QStringList ZelMatcher::texts(const std::vector<Hit> &hits, qsizetype limit) const
+{
+    const size_t n = limit < 0 ? hits.size() : std::min(hits.size(), size_t(limit));
+    QStringList list;
+    list.reserve(qsizetype(n));
+    for (size_t i = 0; i < n; ++i) {
+        list.append(text(hits[i].entry));
+    }
+    return list;
+}
+
+int ZelMatcher::scoreOf(const std::vector<int> &positions, const std::vector<bool> &wordStarts)
+{
+    int score = 0;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const int p = positions[i];
+        score += ScoreMatch;
+        if (wordStarts[size_t(p)]) {
+            score += i == 0 ? 2 * BonusWordStart : BonusWordStart;
+        }
+        if (i > 0) {
+            const int gap = p - positions[i - 1] - 1;
+            if (gap == 0) {
+                score += BonusConsecutive;
+            } else if (gap > 0) {
+                score -= PenaltyGapStart + gap - 1;
+            }
+        }
+    }
+    return score;
+}
+
+void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positions, std::vector<bool> &starts,
+                           std::vector<int> &cpToUnit) const
+{
+    const Entry &e = m_entries[entry];
+    const QStringView f(m_folded.data() + e.foldStart, e.foldLength);
+    std::vector<char32_t> points;
+    std::vector<int> unitToCp(size_t(f.size()) + 1, 0);
+    cpToUnit.clear();
+    starts.clear();
+    for (qsizetype i = 0; i < f.size();) {
+        int units = 1;
+        points.push_back(codePointAt(f, i, &units));
+        cpToUnit.push_back(int(i));
+        starts.push_back(isWordStart(e.foldStart + size_t(i)));
+        for (int k = 0; k < units; ++k) {
+            unitToCp[size_t(i + k)] = int(points.size() - 1);
+        }
+        i += units;
+    }
+    unitToCp[size_t(f.size())] = int(points.size());
+    cpToUnit.push_back(int(f.size()));
+    positions.clear();
+
+    // Every code point that the code units touch, so that a text ending in
+    // half of a pair still marks the whole pair.
+    auto contiguous = [&](qsizetype unitStart, qsizetype unitLength) {
+        if (unitLength <= 0) {
+            return;
+        }
+        const int a = unitToCp[size_t(unitStart)];
+        const int b = unitToCp[size_t(unitStart + unitLength - 1)] + 1;
+        for (int p = a; p < b; ++p) {
+            positions.push_back(p);
+        }
+    };
+
+    switch (tier) {
+    case TierExact:
+    case TierPrefix:
+        contiguous(0, m_query.size());
+        return;
+    case TierWordStart:
+        for (const QStringView word : m_queryWords) {
+            for (qsizetype p = 0; p + word.size() <= f.size(); ++p) {
+                if (isWordStart(e.foldStart + size_t(p)) && f.mid(p, word.size()) == word) {
+                    contiguous(p, word.size());
+                    break;
+                }
+            }
+        }
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        return;
+    case TierSubstring:
+        contiguous(f.indexOf(QStringView(m_query)), m_query.size());
+        return;
+    default:
+        break;
+    }
+
+    // Fuzzy: the alignment with the best score, found by dynamic programming
+    // over (typed code point, item code point); greedy for very long texts.
+    const int m = int(m_queryPoints.size());
+    const int n = int(points.size());
+    if (m > MaxOptimalQuery || n > MaxOptimalItem) {
+        int k = 0;
+        for (int j = 0; j < n && k < m; ++j) {
+            if (points[size_t(j)] == m_queryPoints[size_t(k)]) {
+                positions.push_back(j);
+                ++k;
+            }
+        }
+        return;
+    }
+    constexpr int None = std::numeric_limits<int>::min() / 2;
+    std::vector<int> score(size_t(m) * size_t(n), None);
+    std::vector<int> from(size_t(m) * size_t(n), -1);
+    auto at = [n](int i, int j) { return size_t(i) * size_t(n) + size_t(j); };
+    for (int i = 0; i < m; ++i) {
+        int best = None; // max over k <= j - 2 of score(i - 1, k) + k
+        int bestK = -1;
+        for (int j = 0; j < n; ++j) {
+            if (i > 0 && j >= 2) {
+                const int s = score[at(i - 1, j - 2)];
+                if (s != None && s + (j - 2) > best) {
+                    best = s + (j - 2);
+                    bestK = j - 2;
+                }
+            }
+            if (points[size_t(j)] != m_queryPoints[size_t(i)]) {
+                continue;
+            }
+            const int base = ScoreMatch + (starts[size_t(j)] ? (i == 0 ? 2 * BonusWordStart : BonusWordStart) : 0);
+            if (i == 0) {
+                score[at(i, j)] = base;
+                continue;
+            }
+            int value = None;
+            int prev = -1;
+            if (j >= 1 && score[at(i - 1, j - 1)] != None) {
+                value = score[at(i - 1, j - 1)] + BonusConsecutive;
+                prev = j - 1;
+            }
+            // A gap of g >= 1 code points costs PenaltyGapStart + g - 1.
+            if (best != None) {
+                const int gapped = best - j - (PenaltyGapStart - 2);
+                if (gapped > value) {
+                    value = gapped;
+                    prev = bestK;
+                }
+            }
+            if (prev >= 0) {
+                score[at(i, j)] = base + value;
+                from[at(i, j)] = prev;
+            }
+        }
+    }
+    int bestJ = -1;
+    for (int j = 0; j < n; ++j) {
+        if (score[at(m - 1, j)] != None && (bestJ < 0 || score[at(m - 1, j)] > score[at(m - 1, bestJ)])) {
+            bestJ = j;
+        }
+    }
+    positions.resize(size_t(m));
+    for (int i = m - 1; i >= 0; --i) {
+        positions[size_t(i)] = bestJ;
+        bestJ = from[at(i, bestJ)];
+    }
+}
+
+int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const
+{
+    std::vector<int> positions;
+    std::vector<bool> starts;
+    std::vector<int> cpToUnit;
+    alignment(entry, tier, positions, starts, cpToUnit);
+    return scoreOf(positions, starts);
+}
+
+QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int> &positions,
+                                            const std::vector<int> &cpToUnit) const
+{
+    const Entry &e = m_entries[entry];
+    const QStringView item = originalView(entry);
+    const quint32 *map = e.mapStart == Identity ? nullptr : m_maps.data() + e.mapStart;
+    auto original = [&](quint32 f) { return map ? qsizetype(map[f]) : qsizetype(f); };
+    auto originalEnd = [&](qsizetype o) {
+        // Past the character at o, and past marks that folded to nothing.
+        int units = 1;
+        codePointAt(item, o, &units);
+        return o + units;
+    };
+
+    QList<ZelMatch::Range> ranges;
+    for (const int p : positions) {
+        const quint32 fs = quint32(cpToUnit[size_t(p)]);
+        const quint32 fe = quint32(cpToUnit[size_t(p) + 1]);
+        // From the start of the item on, marks that folded to nothing included.
+        const qsizetype start = fs == 0 ? 0 : original(fs);
+        qsizetype end = originalEnd(original(fe - 1));
+        if (fe < e.foldLength) {
+            end = std::max(end, original(fe));
+        } else {
+            end = item.size();
+        }
+        if (!ranges.isEmpty() && ranges.back().start + ranges.back().length >= start) {
+            ZelMatch::Range &last = ranges.back();
+            last.length = std::max(last.start + last.length, end) - last.start;
+        } else {
+            ranges.append(ZelMatch::Range{start, end - start});
+        }
+    }
+    return ranges;
+}
+
+ZelMatch ZelMatcher::prefixMatch(const QString &item, qsizetype typedLength, quint32 weight)
+{
+    ZelMatcher m(ZelCompletion::Prefix, ZelCompletion::NoFolding);
+    m.addItem(item, weight);
+    if (m.m_entries.empty()) {
+        return ZelMatch();
+    }
+    m.m_query = item.left(typedLength);
+    std::vector<int> positions;
+    std::vector<bool> starts;
+    std::vector<int> cpToUnit;
+    const quint8 tier = typedLength >= item.size() ? TierExact : TierPrefix;
+    m.alignment(0, tier, positions, starts, cpToUnit);
+    return ZelMatch(item, weight, ZelMatch::Prefix, tier == TierExact, scoreOf(positions, starts),
+                    m.rangesOf(0, positions, cpToUnit));
+}
+
+ZelMatch ZelMatcher::match(const Hit &hit) const
+{
+    std::vector<int> positions;
+    std::vector<bool> starts;
+    std::vector<int> cpToUnit;
+    alignment(hit.entry, hit.tier, positions, starts, cpToUnit);
+    const int score = scoreOf(positions, starts);
+    ZelMatch::Kind kind = ZelMatch::Fuzzy;
+    switch (hit.tier) {
+    case TierExact: {
+        // An exact match is a match of every kind; it reports the best one on.
+        int kinds = int(m_kinds);
+        if ((kinds & -kinds) == ZelCompletion::WordStart && !wordStartsMatch(hit.entry)) {
+            kinds &= ~int(ZelCompletion::WordStart);
+        }
+        kind = ZelMatch::Kind(kinds & -kinds);
+        break;
+    }
+    case TierPrefix:
+        kind = ZelMatch::Prefix;
+        break;
+    case TierWordStart:
+        kind = ZelMatch::WordStart;
+        break;
+    case TierSubstring:
+        kind = ZelMatch::Substring;
+        break;
+    default:
+        break;
+    }
+    return ZelMatch(text(hit.entry), m_entries[hit.entry].weight, kind, hit.tier == TierExact, score,
+                    rangesOf(hit.entry, positions, cpToUnit));
+}

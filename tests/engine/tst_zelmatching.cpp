@@ -1,0 +1,531 @@
+#include <zelcompletion.h>
+#include <zelmatch.h>
+
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace
+{
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+QStringList L(std::initializer_list<const char *> list)
+{
+    QStringList l;
+    for (const char *s : list) {
+        l.append(S(s));
+    }
+    return l;
+}
+
+// "E:" exact, "P:" prefix, "W:" word start, "S:" substring, "F:" fuzzy.
+QStringList describe(const QList<ZelMatch> &matches)
+{
+    QStringList l;
+    for (const ZelMatch &m : matches) {
+        QString tag = S("?");
+        if (m.isExact()) {
+            tag = S("E");
+        } else if (m.kind() == ZelMatch::Prefix) {
+            tag = S("P");
+        } else if (m.kind() == ZelMatch::WordStart) {
+            tag = S("W");
+        } else if (m.kind() == ZelMatch::Substring) {
+            tag = S("S");
+        } else if (m.kind() == ZelMatch::Fuzzy) {
+            tag = S("F");
+        }
+        l.append(tag + QLatin1Char(':') + m.text());
+    }
+    return l;
+}
+
+// The matched parts of a match, each in brackets: "xy[lophon]e".
+QString marked(const ZelMatch &m)
+{
+    QString s = m.text();
+    const QList<ZelMatch::Range> ranges = m.ranges();
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it) {
+        s.insert(it->start + it->length, QLatin1Char(']'));
+        s.insert(it->start, QLatin1Char('['));
+    }
+    return s;
+}
+
+QStringList markedAll(const QList<ZelMatch> &matches)
+{
+    QStringList l;
+    for (const ZelMatch &m : matches) {
+        l.append(marked(m));
+    }
+    return l;
+}
+}
+
+Q_DECLARE_METATYPE(ZelCompletion::MatchKinds)
+Q_DECLARE_METATYPE(ZelCompletion::MatchFolding)
+Q_DECLARE_METATYPE(ZelCompletion::CompOrder)
+
+class TestZelMatching : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void defaults()
+    {
+        ZelCompletion c;
+        QCOMPARE(c.matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+        QCOMPARE(c.matchFolding(), ZelCompletion::MatchFolding(ZelCompletion::NoFolding));
+        QCOMPARE(c.property("matchKinds").value<ZelCompletion::MatchKinds>(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+        c.setMatchKinds(ZelCompletion::MatchKinds());
+        QCOMPARE(c.matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+    }
+
+    // Each kind on its own and together: which items match, in which tier
+    // and order.
+    void kinds_data()
+    {
+        QTest::addColumn<ZelCompletion::MatchKinds>("kinds");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList cities = L({"New York City", "Newark", "York", "Yorkshire", "Old New York", "Brooklyn"});
+        const ZelCompletion::MatchKinds all = ZelCompletion::AllMatchKinds;
+
+        QTest::newRow("prefix only") << ZelCompletion::MatchKinds(ZelCompletion::Prefix) << cities << S("New")
+                                     << L({"P:New York City", "P:Newark"});
+        QTest::newRow("word start, words in any order")
+            << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities << S("york new")
+            << L({"W:New York City", "W:Old New York"});
+        QTest::newRow("word start, one word") << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities
+                                              << S("york")
+                                              << L({"E:York", "W:New York City", "W:Yorkshire", "W:Old New York"});
+        QTest::newRow("word start, leading space") << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities
+                                                   << S(" city") << L({"W:New York City"});
+        QTest::newRow("word start, camel case humps")
+            << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << L({"fooBarBaz", "foobar", "foo_bar", "Foo2Bar"})
+            << S("bar") << L({"W:fooBarBaz", "W:foo_bar"});
+        QTest::newRow("word start needs each word") << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities
+                                                    << S("new jersey") << QStringList();
+        QTest::newRow("substring") << ZelCompletion::MatchKinds(ZelCompletion::Substring)
+                                   << L({"xylophone", "phone", "telephone", "lophon", "photo"}) << S("phon")
+                                   << L({"S:xylophone", "S:phone", "S:telephone", "S:lophon"});
+        QTest::newRow("fuzzy") << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy)
+                               << L({"xylophone", "xylophones", "lynx", "xlphn", "phonix"}) << S("xlphn")
+                               << L({"E:xlphn", "F:xylophone", "F:xylophones"});
+        QTest::newRow("fuzzy keeps order") << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy) << L({"abc", "cba"})
+                                           << S("ac") << L({"F:abc"});
+        QTest::newRow("all kinds, tiers")
+            << all << L({"the cart", "carton", "scar", "c-a-r", "car", "Car Park"}) << S("car")
+            << L({"E:car", "P:carton", "P:Car Park", "W:the cart", "S:scar", "F:c-a-r"});
+        QTest::newRow("no kind finds an empty text") << all << cities << QString() << QStringList();
+        QTest::newRow("nothing matches") << all << cities << S("zzz") << QStringList();
+    }
+
+    void kinds()
+    {
+        QFETCH(ZelCompletion::MatchKinds, kinds);
+        QFETCH(QStringList, items);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+
+        ZelCompletion c;
+        c.setMatchKinds(kinds);
+        c.setMatchFolding(ZelCompletion::FoldCase);
+        c.setItems(items);
+        QCOMPARE(describe(c.rankedMatches(text)), expected);
+
+        QStringList texts;
+        for (const QString &e : expected) {
+            texts.append(e.mid(2));
+        }
+        QCOMPARE(c.allMatches(text), texts);
+
+        // Switched on after the items came in, the same.
+        ZelCompletion late;
+        late.setItems(items);
+        late.setMatchKinds(kinds);
+        late.setMatchFolding(ZelCompletion::FoldCase);
+        QCOMPARE(describe(late.rankedMatches(text)), expected);
+    }
+
+    // Ties and orders inside a tier.
+    void ranking_data()
+    {
+        QTest::addColumn<ZelCompletion::CompOrder>("order");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("insertion: items' order inside a tier")
+            << ZelCompletion::Insertion << L({"b-ab", "a-ab", "abz", "aba"}) << S("ab")
+            << L({"P:abz", "P:aba", "W:b-ab", "W:a-ab"});
+        QTest::newRow("insertion: fuzzy matches by score, then the items' order")
+            << ZelCompletion::Insertion << L({"hexachlorophane", "xylophone", "xylphone", "axlphn"}) << S("xlphn")
+            << L({"S:axlphn", "F:xylphone", "F:xylophone", "F:hexachlorophane"});
+        QTest::newRow("insertion: exact first") << ZelCompletion::Insertion << L({"abc", "xabx", "ab"}) << S("ab")
+                                                << L({"E:ab", "P:abc", "S:xabx"});
+        QTest::newRow("sorted: the sorter inside each tier")
+            << ZelCompletion::Sorted << L({"zab", "yab", "abz", "aba"}) << S("ab")
+            << L({"P:aba", "P:abz", "S:yab", "S:zab"});
+        QTest::newRow("weighted: weight before score")
+            << ZelCompletion::Weighted << L({"x-a-b:1", "xaxb:9", "ab:2", "abc:1", "abd:5"}) << S("ab")
+            << L({"E:ab", "P:abd", "P:abc", "F:xaxb", "F:x-a-b"});
+        QTest::newRow("weighted: equal weights by score")
+            << ZelCompletion::Weighted << L({"axxxxb:3", "a-b:3", "axb:3"}) << S("ab")
+            << L({"F:a-b", "F:axb", "F:axxxxb"});
+        QTest::newRow("weighted: equal weight and score keep the items' order")
+            << ZelCompletion::Weighted << L({"xab:2", "yab:2"}) << S("ab") << L({"S:xab", "S:yab"});
+    }
+
+    void ranking()
+    {
+        QFETCH(ZelCompletion::CompOrder, order);
+        QFETCH(QStringList, items);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+
+        ZelCompletion c;
+        c.setOrder(order);
+        c.setMatchKinds(ZelCompletion::AllMatchKinds);
+        c.setItems(items);
+        QCOMPARE(describe(c.rankedMatches(text)), expected);
+        QCOMPARE(describe(c.rankedMatches(text, 2)), expected.mid(0, 2));
+
+        // The weighted list keeps the ranking and carries the weights.
+        const ZelCompletionMatches weighted = c.allWeightedMatches(text);
+        QStringList texts;
+        for (const QString &e : expected) {
+            texts.append(e.mid(2));
+        }
+        QCOMPARE(weighted.list(true), texts);
+        QCOMPARE(c.allMatches(text), texts);
+    }
+
+    void scores()
+    {
+        ZelCompletion c;
+        c.setMatchKinds(ZelCompletion::Fuzzy);
+        c.setItems(L({"axb", "a-b", "ab", "xaxxxxb"}));
+        QHash<QString, int> score;
+        for (const ZelMatch &m : c.rankedMatches(S("ab"))) {
+            score.insert(m.text(), m.score());
+        }
+        // A run beats a gap, a word start beats the middle of a word, a
+        // short gap beats a long one.
+        QVERIFY(score[S("ab")] > score[S("a-b")]);
+        QVERIFY(score[S("a-b")] > score[S("axb")]);
+        QVERIFY(score[S("axb")] > score[S("xaxxxxb")]);
+    }
+
+    // Folding for every kind; the results carry the items' spelling.
+    void folding_data()
+    {
+        QTest::addColumn<ZelCompletion::MatchFolding>("folding");
+        QTest::addColumn<ZelCompletion::MatchKinds>("kinds");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+
+        const ZelCompletion::MatchFolding both = ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics;
+        const ZelCompletion::MatchKinds all = ZelCompletion::AllMatchKinds;
+        const ZelCompletion::MatchKinds prefix = ZelCompletion::Prefix;
+
+        QTest::newRow("diacritics") << both << prefix << L({"Kraków", "Krakatoa"}) << S("krakow") << L({"[Kraków]"});
+        QTest::newRow("diacritics, substring")
+            << both << all << L({"Café Noir", "cafe"}) << S("fe n") << L({"Ca[fé N]oir"});
+        QTest::newRow("sharp s folds to ss") << both << prefix << L({"Straße", "Strasbourg"}) << S("strasse")
+                                             << L({"[Straße]"});
+        QTest::newRow("half of a folded sharp s") << both << prefix << L({"Straße"}) << S("stras") << L({"[Straß]e"});
+        QTest::newRow("capital sharp s") << ZelCompletion::MatchFolding(ZelCompletion::FoldCase) << prefix
+                                         << L({"STRAẞE"}) << S("strasse") << L({"[STRAẞE]"});
+        QTest::newRow("case only keeps accents") << ZelCompletion::MatchFolding(ZelCompletion::FoldCase) << prefix
+                                                 << L({"Kraków", "KRAKOW"}) << S("krakow") << L({"[KRAKOW]"});
+        QTest::newRow("accents only keep case") << ZelCompletion::MatchFolding(ZelCompletion::FoldDiacritics) << prefix
+                                                << L({"Kraków", "kraków"}) << S("krakow") << L({"[kraków]"});
+        QTest::newRow("compatibility ligature") << both << all << L({"ﬁle", "profile"}) << S("fil")
+                                                << L({"[ﬁl]e", "pro[fil]e"});
+        QTest::newRow("decomposed input") << both << prefix << L({"Kraków"}) << S("krako\xcc\x81") << L({"[Krakó]w"});
+        QTest::newRow("typed accent, item without")
+            << both << prefix << L({"resume"}) << S("résumé") << L({"[resume]"});
+        QTest::newRow("combining marks inside the range")
+            << both << all << L({"cafe\xcc\x81 noir"}) << S("cafe") << L({"[cafe\xcc\x81] noir"});
+        QTest::newRow("greek final sigma") << both << all << L({"ΣΟΦΟΣ", "σοφός"}) << S("σοφοσ")
+                                           << L({"[ΣΟΦΟΣ]", "[σοφός]"});
+        QTest::newRow("arabic vowel marks") << both << all << L({"كَتَبَ", "كتاب"}) << S("كتب")
+                                            << L({"[كَتَبَ]", "[كت]ا[ب]"});
+        QTest::newRow("no folding is exact") << ZelCompletion::MatchFolding(ZelCompletion::NoFolding) << all
+                                             << L({"Kraków", "krakow"}) << S("krakow") << L({"[krakow]"});
+    }
+
+    void folding()
+    {
+        QFETCH(ZelCompletion::MatchFolding, folding);
+        QFETCH(ZelCompletion::MatchKinds, kinds);
+        QFETCH(QStringList, items);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+
+        ZelCompletion c;
+        c.setMatchKinds(kinds);
+        c.setMatchFolding(folding);
+        c.setItems(items);
+        QCOMPARE(markedAll(c.rankedMatches(text)), expected);
+
+        // Folding switched on after the items: refolded.
+        ZelCompletion late;
+        late.setMatchKinds(kinds);
+        late.setItems(items);
+        late.setMatchFolding(folding);
+        QCOMPARE(markedAll(late.rankedMatches(text)), expected);
+    }
+
+    void ignoreCaseFoldsCase()
+    {
+        ZelCompletion c;
+        c.setMatchKinds(ZelCompletion::Substring);
+        c.setItems(L({"Straße", "HELLO"}));
+        QCOMPARE(c.allMatches(S("ell")), QStringList());
+        c.setIgnoreCase(true);
+        QCOMPARE(c.allMatches(S("ell")), L({"HELLO"}));
+        QCOMPARE(c.allMatches(S("SS")), L({"Straße"}));
+    }
+
+    // Ranges: in the item's own code units, merged, never splitting a pair.
+    void ranges_data()
+    {
+        QTest::addColumn<ZelCompletion::MatchKinds>("kinds");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+
+        const ZelCompletion::MatchKinds all = ZelCompletion::AllMatchKinds;
+        QTest::newRow("prefix") << all << L({"xylophone"}) << S("xyl") << L({"[xyl]ophone"});
+        QTest::newRow("substring") << all << L({"xylophone"}) << S("lophon") << L({"xy[lophon]e"});
+        QTest::newRow("fuzzy runs") << all << L({"xylophone"}) << S("xlphn") << L({"[x]y[l]o[ph]o[n]e"});
+        QTest::newRow("fuzzy prefers word starts") << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy)
+                                                   << L({"abc bx cy"}) << S("bc") << L({"abc [b]x [c]y"});
+        QTest::newRow("fuzzy word starts over gaps") << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy)
+                                                     << L({"xaxb a_b"}) << S("ab") << L({"xaxb [a]_[b]"});
+        QTest::newRow("word starts") << all << L({"New York City"}) << S("ci york") << L({"New [York] [Ci]ty"});
+        QTest::newRow("surrogate pairs, substring")
+            << all << L({"a\xf0\x9f\x98\x80\xf0\x9f\x98\x81z"}) << S("\xf0\x9f\x98\x81")
+            << L({"a\xf0\x9f\x98\x80[\xf0\x9f\x98\x81]z"});
+        QTest::newRow("surrogate pairs, fuzzy")
+            << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy) << L({"\xf0\x9d\x92\x9cx\xf0\x9d\x92\x9ey"})
+            << S("\xf0\x9d\x92\x9cy") << L({"[\xf0\x9d\x92\x9c]x\xf0\x9d\x92\x9e[y]"});
+        // A pair never matches half of another pair with the same high half.
+        QTest::newRow("surrogate halves do not mix")
+            << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy) << L({"\xf0\x9f\x98\x80\xf0\x9f\x98\x81"})
+            << S("\xf0\x9f\x98\x82") << QStringList();
+        QTest::newRow("right to left") << all << L({"שלום עולם", "עולם"}) << S("עול")
+                                       << L({"[עול]ם", "שלום [עול]ם"});
+        QTest::newRow("mixed scripts") << all << L({"Tel Aviv תל אביב"}) << S("אביב") << L({"Tel Aviv תל [אביב]"});
+    }
+
+    void ranges()
+    {
+        QFETCH(ZelCompletion::MatchKinds, kinds);
+        QFETCH(QStringList, items);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+
+        ZelCompletion c;
+        c.setMatchKinds(kinds);
+        c.setMatchFolding(ZelCompletion::FoldCase);
+        c.setItems(items);
+        QCOMPARE(markedAll(c.rankedMatches(text)), expected);
+    }
+
+    // With the default kinds the ranked matches are those of allMatches().
+    void defaultKindsRanked_data()
+    {
+        QTest::addColumn<ZelCompletion::CompOrder>("order");
+        QTest::addColumn<bool>("ignoreCase");
+        QTest::newRow("insertion") << ZelCompletion::Insertion << false;
+        QTest::newRow("sorted") << ZelCompletion::Sorted << false;
+        QTest::newRow("weighted") << ZelCompletion::Weighted << false;
+        QTest::newRow("ignore case") << ZelCompletion::Insertion << true;
+    }
+
+    void defaultKindsRanked()
+    {
+        QFETCH(ZelCompletion::CompOrder, order);
+        QFETCH(bool, ignoreCase);
+        ZelCompletion c;
+        c.setOrder(order);
+        c.setIgnoreCase(ignoreCase);
+        c.setItems(order == ZelCompletion::Weighted ? L({"abc:2", "Abd:7", "ab:1"}) : L({"abc", "Abd", "ab"}));
+        const QList<ZelMatch> ranked = c.rankedMatches(S("ab"));
+        QStringList texts;
+        for (const ZelMatch &m : ranked) {
+            texts.append(m.text());
+            QCOMPARE(m.kind(), ZelMatch::Prefix);
+            QCOMPARE(m.isExact(), m.text().size() == 2);
+            QCOMPARE(m.ranges(), (QList<ZelMatch::Range>{ZelMatch::Range{0, 2}}));
+        }
+        QCOMPARE(texts, c.allMatches(S("ab")));
+        if (order == ZelCompletion::Weighted) {
+            QCOMPARE(ranked.first().weight(), 2u);
+        }
+    }
+
+    // Switching kinds back to Prefix gives the plain lists and rotation again.
+    void backToPrefix()
+    {
+        ZelCompletion plain;
+        ZelCompletion c;
+        for (ZelCompletion *o : {&plain, &c}) {
+            o->setOrder(ZelCompletion::Weighted);
+            o->setItems(L({"abc:2", "xab:9", "abd:7"}));
+        }
+        c.setMatchKinds(ZelCompletion::AllMatchKinds);
+        QCOMPARE(c.makeCompletion(S("ab")), S("abd"));
+        QCOMPARE(c.allMatches(), L({"abd", "abc", "xab"}));
+        c.setMatchKinds(ZelCompletion::Prefix);
+        QCOMPARE(c.makeCompletion(S("ab")), plain.makeCompletion(S("ab")));
+        QCOMPARE(c.allMatches(), plain.allMatches());
+        QCOMPARE(c.nextMatch(), plain.nextMatch());
+        QCOMPARE(c.allWeightedMatches().list(true), plain.allWeightedMatches().list(true));
+    }
+
+    // The dropdown modes and the rotation walk the ranked list; the inline
+    // modes still complete prefixes only.
+    void completionModes()
+    {
+        ZelCompletion c;
+        c.setMatchKinds(ZelCompletion::AllMatchKinds);
+        c.setItems(L({"xylophone", "lophophore", "xylem"}));
+        QSignalSpy multiple(&c, &ZelCompletion::multipleMatches);
+        QCOMPARE(c.makeCompletion(S("lop")), S("lophophore"));
+        QCOMPARE(multiple.count(), 1);
+        QCOMPARE(c.allMatches(), L({"lophophore", "xylophone"}));
+        QCOMPARE(c.nextMatch(), S("xylophone"));
+        QCOMPARE(c.nextMatch(), S("lophophore"));
+        QCOMPARE(c.previousMatch(), S("xylophone"));
+        QVERIFY(c.hasMultipleMatches());
+
+        QCOMPARE(c.makeCompletion(S("phone")), S("xylophone"));
+        QVERIFY(!c.hasMultipleMatches());
+
+        c.setCompletionMode(ZelCompletion::CompletionAuto);
+        QCOMPARE(c.makeCompletion(S("lop")), S("lophophore"));
+        QCOMPARE(c.makeCompletion(S("phone")), QString()); // no item starts with it
+        c.setCompletionMode(ZelCompletion::CompletionShortAuto);
+        QCOMPARE(c.makeCompletion(S("xyl")), S("xyl"));
+
+        // Ctrl+T's substring completion keeps its meaning.
+        QCOMPARE(c.substringCompletion(S("LEM")), L({"xylem"}));
+    }
+
+    // Adding, removing and clearing reach the index.
+    void itemChanges()
+    {
+        ZelCompletion c;
+        c.setMatchKinds(ZelCompletion::Substring);
+        c.setItems(L({"alpha", "beta"}));
+        QCOMPARE(c.allMatches(S("a")), L({"alpha", "beta"}));
+        c.addItem(S("gamma"));
+        c.removeItem(S("alpha"));
+        c.removeItem(S("delta"));
+        QCOMPARE(c.allMatches(S("a")), L({"beta", "gamma"}));
+        c.addItem(S("alpha"));
+        QCOMPARE(c.allMatches(S("a")), L({"beta", "gamma", "alpha"}));
+        c.addItem(QString());
+        c.addItem(S("a\0b"));
+        QCOMPARE(c.allMatches(S("b")), L({"beta"}));
+        c.clear();
+        QCOMPARE(c.allMatches(S("a")), QStringList());
+        QVERIFY(c.rankedMatches(S("a")).isEmpty());
+
+        // Many removals compact the index; the order stays.
+        QStringList many;
+        for (int i = 0; i < 5000; ++i) {
+            many.append(QStringLiteral("item%1").arg(i));
+        }
+        c.setItems(many);
+        for (int i = 0; i < 5000; i += 2) {
+            c.removeItem(many.at(i));
+        }
+        QCOMPARE(c.allMatches(S("item49")).mid(0, 3), L({"item49", "item491", "item493"}));
+
+        // Weights follow in Weighted order.
+        ZelCompletion w;
+        w.setOrder(ZelCompletion::Weighted);
+        w.setMatchKinds(ZelCompletion::Substring);
+        w.setItems(L({"xa:1", "ya:2"}));
+        QCOMPARE(w.allMatches(S("a")), L({"ya", "xa"}));
+        w.addItem(S("xa"), 5);
+        QCOMPARE(w.allMatches(S("a")), L({"xa", "ya"}));
+        QCOMPARE(w.rankedMatches(S("a")).first().weight(), 6u);
+    }
+
+    // A limit keeps the best matches, whether the best tiers fill it alone
+    // (looked up in the sorted indexes) or the items are scanned.
+    void limit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("prefix tier fills it") << 2 << S("ab") << L({"ab", "abz"});
+        QTest::newRow("word starts fill it") << 4 << S("ab") << L({"ab", "abz", "aba", "x ab"});
+        QTest::newRow("scanned") << 6 << S("ab") << L({"ab", "abz", "aba", "x ab", "y-abc", "xab"});
+        QTest::newRow("no limit") << 0 << S("ab") << L({"ab", "abz", "aba", "x ab", "y-abc", "xab", "a-b"});
+        QTest::newRow("one word, trailing space") << 1 << S("ab ") << L({"x ab"});
+    }
+
+    void limit()
+    {
+        QFETCH(int, limit);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        ZelCompletion c;
+        c.setMatchKinds(ZelCompletion::AllMatchKinds);
+        QCOMPARE(c.matchLimit(), 1000);
+        c.setMatchLimit(limit);
+        c.setItems(L({"xab", "x ab", "abz", "a-b", "y-abc", "aba", "ab"}));
+        QCOMPARE(c.allMatches(text), expected);
+        QCOMPARE(c.makeCompletion(text), expected.first());
+        QStringList ranked;
+        for (const ZelMatch &m : c.rankedMatches(text, limit > 0 ? limit : -1)) {
+            ranked.append(m.text());
+        }
+        QCOMPARE(ranked, expected);
+        c.addItem(S("ab0"));
+        QCOMPARE(c.allMatches(text).mid(0, 2), expected.mid(0, 2));
+    }
+
+    // A text that grew reuses the previous matches; the result must equal a
+    // fresh search.
+    void growingText()
+    {
+        QStringList items;
+        for (const char *w : {"new york", "newark", "york new", "ne w", "nework", "enwy", "n e w y o r k", "Work"}) {
+            items.append(S(w));
+        }
+        ZelCompletion typed;
+        typed.setMatchKinds(ZelCompletion::AllMatchKinds);
+        typed.setMatchFolding(ZelCompletion::FoldCase);
+        typed.setItems(items);
+        const QString text = S("new york");
+        for (int n = 1; n <= text.size(); ++n) {
+            ZelCompletion fresh;
+            fresh.setMatchKinds(ZelCompletion::AllMatchKinds);
+            fresh.setMatchFolding(ZelCompletion::FoldCase);
+            fresh.setItems(items);
+            QCOMPARE(describe(typed.rankedMatches(text.left(n))), describe(fresh.rankedMatches(text.left(n))));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZelMatching)
+#include "tst_zelmatching.moc"

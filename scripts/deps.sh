@@ -35,9 +35,10 @@ ZEL_QUICK_PACKAGES=(qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qt
     qml6-module-qtquick-layouts qml6-module-qttest)
 
 # What the Python module and its tests need (scripts/python-test): Debian's
-# PyQt6 with the .sip files of its modules, SIP and PyQt-builder, pytest-qt.
+# PyQt6 with the .sip files of its modules, SIP and PyQt-builder, pytest-qt,
+# and Qt's SQLite driver for the SQL source.
 ZEL_PYTHON_PACKAGES=(python3 python3-dev python3-venv python3-pyqt6 pyqt6-dev sip-tools python3-pyqtbuild
-    python3-pytest python3-pytestqt)
+    python3-pytest python3-pytestqt libqt6sql6-sqlite)
 
 # The AT-SPI test (tests/a11y): a session bus, the accessibility bus and
 # registry, and the Python bindings its client is written with.

@@ -236,7 +236,10 @@ void ZelCompletionSourceDriver::attachBox(ZelCompletionBox *box)
 
 bool ZelCompletionSourceDriver::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_box && event->type() == QEvent::Hide && !m_updating) {
+    // A box that is being destroyed is hidden from ~QWidget, when it no longer
+    // is a ZelCompletionBox: comparing it with m_box would cast it to one.
+    if (event->type() == QEvent::Hide && !m_updating && qobject_cast<ZelCompletionBox *>(watched)
+        && watched == m_box) {
         // The user closed the popup: whatever is still coming is not wanted.
         stop();
     } else if (watched == m_edit && event->type() == QEvent::FocusOut

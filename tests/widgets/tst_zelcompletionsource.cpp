@@ -6,6 +6,7 @@
 
 #include <zelcompletionsource.h>
 
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTimer>
@@ -180,6 +181,7 @@ private Q_SLOTS:
     void requestDelayCoalescesTyping();
     void inlineModeWritesFirstRow();
     void sourceRemovedOrDestroyed();
+    void lineEditDestroyedWithPopupShown();
 };
 
 void TestZelCompletionSource::staleAnswersDropped_data()
@@ -515,6 +517,31 @@ void TestZelCompletionSource::sourceRemovedOrDestroyed()
     QCOMPARE(f.edit->completionSource(), nullptr);
     QVERIFY(f.edit->handleSignals());
     QVERIFY(f.edit->emitSignals());
+}
+
+void TestZelCompletionSource::lineEditDestroyedWithPopupShown()
+{
+    // The popup is hidden while it is being destroyed with the line edit;
+    // under UndefinedBehaviorSanitizer the source's handling of that hide
+    // must not treat it as a completion box any more.
+    ManualSource source;
+    LineEditFixture<QWidget> f(ZelCompletion::CompletionDropdown, {}, false);
+    // The popup made first, so that it is destroyed while the source is
+    // still installed.
+    ZelCompletionBox *popup = f.edit->completionBox();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        popup->setWindowFlag(Qt::ToolTip);
+    }
+    f.edit->setCompletionSource(&source);
+    typeText(f.edit, QStringLiteral("ab"));
+    source.answer(1, rowsFor(QStringLiteral("ab")));
+    QVERIFY(f.boxVisible());
+    QPointer<ZelCompletionBox> box = f.box();
+    delete f.edit;
+    f.edit = nullptr;
+    QVERIFY(box.isNull());
+    // The source outlives the line edit and may still answer.
+    source.answer(0, rowsFor(QStringLiteral("a")));
 }
 
 QTEST_MAIN(TestZelCompletionSource)

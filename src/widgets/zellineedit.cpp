@@ -160,6 +160,9 @@ void ZelLineEdit::setCompletionObject(ZelCompletion *completionObject, bool hand
         });
     }
     ZelCompletionBase::setCompletionObject(completionObject, handle);
+    if (d->matchAnywhere || d->matchAnywhereObject) {
+        d->applyMatchAnywhere(completionObject);
+    }
 }
 
 void ZelLineEdit::setTrapReturnKey(bool trap)

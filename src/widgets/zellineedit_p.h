@@ -81,6 +81,8 @@ public:
     void addClearEntry(QMenu *popup);
     void addCompletionMenu(QMenu *popup);
     void modeMenuTriggered(QAction *action);
+    // Sets the match kinds and folding of matchAnywhere on @p comp.
+    void applyMatchAnywhere(ZelCompletion *comp);
     void applySqueeze();
     bool copyUnsqueezedSelection(bool toClipboard) const;
 
@@ -95,6 +97,12 @@ public:
     ZelLineEditUrlDropEventFilter *urlDropFilter = nullptr;
     // The entries of the last "Text Completion" submenu and their modes.
     QHash<QAction *, ZelCompletion::CompletionMode> modeActions;
+    // The completion object that matchAnywhere was applied to, and the
+    // folding it had before, given back when the setting goes off.
+    QPointer<ZelCompletion> matchAnywhereObject;
+    ZelCompletion::MatchFolding foldingBeforeMatchAnywhere;
+    bool matchAnywhere = false;
+    bool matchAnywhereMenuEntryShown = false;
     ZelLineEdit *const q;
     int tailStart = 0;
     int ellipsisPosition = 0;

@@ -81,6 +81,9 @@ public:
     void addClearEntry(QMenu *popup);
     void addCompletionMenu(QMenu *popup);
     void modeMenuTriggered(QAction *action);
+    // Gives the rows of @p box the ranges that matched @p typed, or takes
+    // earlier ones away when the match kinds are prefixes only again.
+    void applyMatchRanges(ZelCompletionBox *box, const QString &typed);
     // Sets the match kinds and folding of matchAnywhere on @p comp.
     void applyMatchAnywhere(ZelCompletion *comp);
     void applySqueeze();
@@ -102,6 +105,8 @@ public:
     QPointer<ZelCompletion> matchAnywhereObject;
     ZelCompletion::MatchFolding foldingBeforeMatchAnywhere;
     bool matchAnywhere = false;
+    // The popup's rows carry match ranges.
+    bool matchRangesShown = false;
     bool matchAnywhereMenuEntryShown = false;
     ZelLineEdit *const q;
     int tailStart = 0;

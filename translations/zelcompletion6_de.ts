@@ -105,5 +105,10 @@
         <comment>@item:inmenu Text Completion</comment>
         <translation>Standard</translation>
     </message>
+    <message>
+        <source>Match Anywhere</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Überall suchen</translation>
+    </message>
 </context>
 </TS>

@@ -105,5 +105,10 @@
         <comment>@item:inmenu Text Completion</comment>
         <translation>Par défaut</translation>
     </message>
+    <message>
+        <source>Match Anywhere</source>
+        <comment>@item:inmenu Text Completion</comment>
+        <translation>Rechercher partout</translation>
+    </message>
 </context>
 </TS>

@@ -181,6 +181,18 @@ QWidget *DemoWindow::createWordGroup()
     controls->addWidget(orderLabel);
     controls->addWidget(m_orderBox);
 
+    m_matchBox = new QComboBox(group);
+    m_matchBox->setObjectName(QStringLiteral("match"));
+    m_matchBox->addItem(tr("Prefix"), int(ZelCompletion::Prefix));
+    m_matchBox->addItem(tr("Word start"), int(ZelCompletion::WordStart));
+    m_matchBox->addItem(tr("Substring"), int(ZelCompletion::Substring));
+    m_matchBox->addItem(tr("Fuzzy"), int(ZelCompletion::Fuzzy));
+    m_matchBox->addItem(tr("All"), int(ZelCompletion::AllMatchKinds));
+    m_matchBox->setCurrentIndex(m_matchBox->findData(int(m_completion->matchKinds())));
+    connect(m_matchBox, &QComboBox::activated, this, [this](int index) {
+        setMatchKinds(ZelCompletion::MatchKinds(m_matchBox->itemData(index).toInt()));
+    });
+
     m_ignoreCase = new QCheckBox(tr("&Ignore case"), group);
     m_ignoreCase->setObjectName(QStringLiteral("ignoreCase"));
     connect(m_ignoreCase, &QCheckBox::toggled, this, [this](bool on) {
@@ -191,6 +203,13 @@ QWidget *DemoWindow::createWordGroup()
     auto *modeLabel = new QLabel(tr("&Mode:"), group);
     modeLabel->setBuddy(m_modeBox);
     form->addRow(modeLabel, controls);
+    // A row of its own: the window keeps the width of the mode row.
+    auto *matchRow = new QHBoxLayout;
+    matchRow->addWidget(m_matchBox);
+    matchRow->addStretch(1);
+    auto *matchLabel = new QLabel(tr("M&atch:"), group);
+    matchLabel->setBuddy(m_matchBox);
+    form->addRow(matchLabel, matchRow);
 
     // The suggested tail in a colour that is readable, yet dimmer than typed text.
     auto *readable = new QCheckBox(tr("&Readable suggestion"), group);
@@ -309,6 +328,15 @@ void DemoWindow::setCompletionMode(ZelCompletion::CompletionMode mode)
     m_wordField->setCompletionMode(mode);
     m_modeBox->setCurrentIndex(m_modeBox->findData(int(m_wordField->completionMode())));
     updateHint();
+}
+
+void DemoWindow::setMatchKinds(ZelCompletion::MatchKinds kinds)
+{
+    m_completion->setMatchKinds(kinds);
+    m_completion->setMatchFolding(kinds == ZelCompletion::Prefix
+                                      ? ZelCompletion::MatchFolding(ZelCompletion::NoFolding)
+                                      : ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+    m_matchBox->setCurrentIndex(m_matchBox->findData(int(m_completion->matchKinds())));
 }
 
 QString DemoWindow::keysOf(ZelCompletionBase::KeyBindingType type) const

@@ -43,6 +43,12 @@ public:
     void setCompletionMode(ZelCompletion::CompletionMode mode);
 
     /**
+     * Sets the word field's match kinds (folding case and diacritics when
+     * kinds beyond Prefix are on) and keeps the match control in step.
+     */
+    void setMatchKinds(ZelCompletion::MatchKinds kinds);
+
+    /**
      * Types @p text into the word field key by key, as a person would; in
      * CompletionManual also presses the completion key twice, which shows
      * the matches.
@@ -85,6 +91,7 @@ private:
     ZelLineEdit *m_wordField = nullptr;
     QComboBox *m_modeBox = nullptr;
     QComboBox *m_orderBox = nullptr;
+    QComboBox *m_matchBox = nullptr;
     QCheckBox *m_ignoreCase = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_hint = nullptr;

@@ -221,9 +221,7 @@ int main(int argc, char **argv)
     DemoWindow window(items, source);
     window.setCompletionMode(modeNames[modeIndex].mode);
     if (matchKinds != ZelCompletion::Prefix) {
-        ZelCompletion *comp = window.wordField()->completionObject();
-        comp->setMatchKinds(matchKinds);
-        comp->setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+        window.setMatchKinds(matchKinds);
     }
     window.move(0, 0);
     window.show();

@@ -161,6 +161,41 @@ bool ZelComboBox::trapReturnKey() const
     return d->trapReturnKey;
 }
 
+void ZelComboBox::setMatchAnywhere(bool enable)
+{
+    Q_D(ZelComboBox);
+    if (d->zelLineEdit) {
+        // The editor reports the change, which updates the stored value.
+        d->zelLineEdit->setMatchAnywhere(enable);
+        return;
+    }
+    if (enable != d->matchAnywhere) {
+        d->matchAnywhere = enable;
+        Q_EMIT matchAnywhereChanged(enable);
+    }
+}
+
+bool ZelComboBox::matchAnywhere() const
+{
+    Q_D(const ZelComboBox);
+    return d->zelLineEdit ? d->zelLineEdit->matchAnywhere() : d->matchAnywhere;
+}
+
+void ZelComboBox::setMatchAnywhereMenuEntryShown(bool show)
+{
+    Q_D(ZelComboBox);
+    d->matchAnywhereMenuEntryShown = show;
+    if (d->zelLineEdit) {
+        d->zelLineEdit->setMatchAnywhereMenuEntryShown(show);
+    }
+}
+
+bool ZelComboBox::isMatchAnywhereMenuEntryShown() const
+{
+    Q_D(const ZelComboBox);
+    return d->matchAnywhereMenuEntryShown;
+}
+
 ZelCompletionBox *ZelComboBox::completionBox(bool create)
 {
     Q_D(ZelComboBox);
@@ -229,6 +264,12 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
     connect(zelEdit, &ZelLineEdit::completionBoxActivated, this, &QComboBox::textActivated);
 
     zelEdit->setTrapReturnKey(d->trapReturnKey);
+    zelEdit->setMatchAnywhereMenuEntryShown(d->matchAnywhereMenuEntryShown);
+    zelEdit->setMatchAnywhere(d->matchAnywhere);
+    connect(zelEdit, &ZelLineEdit::matchAnywhereChanged, this, [this, d](bool enabled) {
+        d->matchAnywhere = enabled;
+        Q_EMIT matchAnywhereChanged(enabled);
+    });
 }
 
 void ZelComboBox::setEditable(bool editable)

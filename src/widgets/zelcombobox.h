@@ -41,6 +41,8 @@ class ZELCOMPLETION_EXPORT ZelComboBox : public QComboBox, public ZelCompletionB
     Q_PROPERTY(bool autoCompletion READ autoCompletion WRITE setAutoCompletion)
     /// Whether Return and Enter are consumed by the line edit.
     Q_PROPERTY(bool trapReturnKey READ trapReturnKey WRITE setTrapReturnKey)
+    /// Whether completion finds items by any part of them (see ZelLineEdit::setMatchAnywhere()).
+    Q_PROPERTY(bool matchAnywhere READ matchAnywhere WRITE setMatchAnywhere NOTIFY matchAnywhereChanged)
 
 public:
     /** Creates a read-only combo box (no editor). */
@@ -104,6 +106,16 @@ public:
     /** Returns the Return-key trap setting. */
     bool trapReturnKey() const;
 
+    /** Sets ZelLineEdit::matchAnywhere() of the editor, and of every later editor. */
+    void setMatchAnywhere(bool enable);
+    /** Returns whether completion finds items by any part of them. */
+    bool matchAnywhere() const;
+
+    /** Shows the editor's "Match Anywhere" menu entry (see ZelLineEdit::setMatchAnywhereMenuEntryShown()). */
+    void setMatchAnywhereMenuEntryShown(bool show);
+    /** Returns whether the editor's context menu offers the "Match Anywhere" entry. */
+    bool isMatchAnywhereMenuEntryShown() const;
+
     /**
      * Returns the line edit's popup, created first if @p create is true;
      * @c nullptr without a ZelLineEdit.
@@ -147,6 +159,9 @@ Q_SIGNALS:
 
     /** The user changed the completion mode in the line edit's context menu. */
     void completionModeChanged(ZelCompletion::CompletionMode mode);
+
+    /** matchAnywhere() changed to @p enabled, in code or in the editor's context menu. */
+    void matchAnywhereChanged(bool enabled);
 
     /**
      * The line edit is about to show @p contextMenu; receivers may add

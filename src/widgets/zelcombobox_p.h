@@ -29,6 +29,8 @@ public:
     ZelComboBox *const q;
     QPointer<ZelLineEdit> zelLineEdit;
     bool trapReturnKey : 1;
+    bool matchAnywhere = false;
+    bool matchAnywhereMenuEntryShown = false;
     QPointer<QMenu> contextMenu;
     QMetaObject::Connection lineEditDestroyedConnection;
 };

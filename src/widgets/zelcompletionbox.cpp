@@ -7,6 +7,7 @@
 #include "zelcompletionaccessibility_p.h"
 #include "zelkeyaction_p.h"
 #include "zellineedit.h"
+#include "zelmatch.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -18,6 +19,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextLayout>
+
+#include <cmath>
 
 namespace
 {
@@ -50,7 +53,57 @@ bool drawsCommonItemRows(const QStyle *style)
     const char *name = style->metaObject()->className();
     return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0;
 }
+// WCAG contrast ratio of two colours, 1 to 21.
+qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](qreal v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
 } // namespace
+
+QList<QTextLayout::FormatRange> ZelCompletionBoxDelegate::emphasis(const QStyleOptionViewItem &opt,
+                                                                   const QModelIndex &index)
+{
+    QList<QTextLayout::FormatRange> formats;
+    const QVariant data = index.data(ZelCompletionBox::MatchRangesRole);
+    if (!data.isValid()) {
+        return formats;
+    }
+    const QList<ZelMatch::Range> ranges = data.value<QList<ZelMatch::Range>>();
+    if (ranges.isEmpty()) {
+        return formats;
+    }
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) {
+        group = QPalette::Inactive;
+    }
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QColor background = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    const QColor link = opt.palette.color(group, QPalette::Link);
+    // 3:1, the least contrast for bold text; below it colour would only
+    // make the emphasis harder to read, so bold alone carries it.
+    if (group != QPalette::Disabled && contrastRatio(link, background) >= 3.0) {
+        format.setForeground(link);
+    }
+    const qsizetype size = opt.text.size();
+    for (const ZelMatch::Range &r : ranges) {
+        const qsizetype start = qBound<qsizetype>(0, r.start, size);
+        const qsizetype end = qBound<qsizetype>(start, r.start + r.length, size);
+        if (end > start) {
+            formats.append(QTextLayout::FormatRange{int(start), int(end - start), format});
+        }
+    }
+    return formats;
+}
 
 void ZelCompletionBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
@@ -81,6 +134,7 @@ void ZelCompletionBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
     QTextLayout layout(opt.text, opt.font);
     layout.setTextOption(textOption);
+    layout.setFormats(emphasis(opt, index));
     // Keeps the glyphs of the layout for draw(), which would shape again.
     layout.setCacheEnabled(true);
     layout.beginLayout();

@@ -48,6 +48,15 @@ class ZELCOMPLETION_EXPORT ZelCompletionBox : public QListWidget
 
 public:
     /**
+     * The item data role that holds the parts of a row's text to draw
+     * emphasised: a QList<ZelMatch::Range> of (start, length) in UTF-16
+     * units. The box draws them bold, and in the palette's link colour where
+     * that stands out enough against the row's background. Rows that the
+     * style draws show no emphasis.
+     */
+    static constexpr int MatchRangesRole = Qt::UserRole + 0x5a31;
+
+    /**
      * Creates a hidden box.
      * @param parent the field that the box completes for; also its parent widget.
      *        Without a parent the box installs no event filter and keeps its position.

@@ -6,7 +6,9 @@
 #define ZELCOMPLETIONBOX_P_H
 
 #include <QString>
+#include <QList>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 class QKeyEvent;
 class QWidget;
@@ -22,6 +24,9 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The formats that emphasise the matched parts of the row's text.
+    static QList<QTextLayout::FormatRange> emphasis(const QStyleOptionViewItem &opt, const QModelIndex &index);
 };
 
 class ZelCompletionBoxPrivate

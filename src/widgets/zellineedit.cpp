@@ -17,6 +17,7 @@
 
 #include <QListWidgetItem>
 #include <QPointer>
+#include <QSignalBlocker>
 
 bool ZelLineEditPrivate::backspaceCompletes = false;
 bool ZelLineEditPrivate::backspaceCompletesRead = false;
@@ -162,6 +163,9 @@ void ZelLineEdit::setCompletionObject(ZelCompletion *completionObject, bool hand
         });
     }
     ZelCompletionBase::setCompletionObject(completionObject, handle);
+    if (d->matchAnywhere || d->matchAnywhereObject) {
+        d->applyMatchAnywhere(completionObject);
+    }
 }
 
 void ZelLineEdit::setTrapReturnKey(bool trap)
@@ -359,6 +363,54 @@ static bool zelInlineFromPrefix(ZelCompletion *comp, const QString &typed, const
         && (best.first().isExact() || best.first().kind() == ZelMatch::Prefix);
 }
 
+void ZelLineEditPrivate::applyMatchRanges(ZelCompletionBox *box, const QString &typed)
+{
+    ZelCompletion *comp = q->compObj();
+    const bool wanted =
+        comp && comp->matchKinds() != ZelCompletion::Prefix && isDropdownMode(q->completionMode()) && !typed.isEmpty();
+    if (!wanted && !matchRangesShown) {
+        return;
+    }
+    const int rows = box->count();
+    QList<ZelMatch> ranked;
+    if (wanted) {
+        ranked = comp->rankedMatches(typed, rows);
+    }
+    // Rows come in the ranked order unless something rewrote them.
+    QHash<QString, qsizetype> byText;
+    {
+        const QSignalBlocker blocker(box->model());
+        for (int row = 0; row < rows; ++row) {
+            QListWidgetItem *item = box->item(row);
+            QList<ZelMatch::Range> ranges;
+            if (wanted) {
+                const QString text = item->text();
+                qsizetype found = -1;
+                if (row < ranked.size() && ranked.at(row).text() == text) {
+                    found = row;
+                } else {
+                    if (byText.isEmpty()) {
+                        for (qsizetype i = ranked.size() - 1; i >= 0; --i) {
+                            byText.insert(ranked.at(i).text(), i);
+                        }
+                    }
+                    found = byText.value(text, -1);
+                }
+                if (found >= 0) {
+                    ranges = ranked.at(found).ranges();
+                }
+            }
+            item->setData(ZelCompletionBox::MatchRangesRole,
+                          ranges.isEmpty() ? QVariant() : QVariant::fromValue(ranges));
+        }
+    }
+    if (rows > 0) {
+        Q_EMIT box->model()->dataChanged(box->model()->index(0, 0), box->model()->index(rows - 1, 0),
+                                         {ZelCompletionBox::MatchRangesRole});
+    }
+    matchRangesShown = wanted;
+}
+
 void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
 {
     Q_D(ZelLineEdit);
@@ -383,6 +435,7 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
         QListWidgetItem *currentItem = box->currentItem();
         const QString currentSelection = currentItem ? currentItem->text() : QString();
         box->setItems(items);
+        d->applyMatchRanges(box, d->userText.isEmpty() ? current : d->userText);
         // The first row findItems(currentSelection, Qt::MatchExactly) would
         // give, compared the same way, without listing every hit: the box
         // may hold tens of thousands of rows. (The model's match() finds the
@@ -408,6 +461,7 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
             box->setCancelledText(current);
         }
         box->setItems(items);
+        d->applyMatchRanges(box, d->userText.isEmpty() ? current : d->userText);
         box->popup();
     }
     if (!self) {

@@ -55,6 +55,8 @@ class ZELCOMPLETION_EXPORT ZelLineEdit : public QLineEdit, public ZelCompletionB
     Q_PROPERTY(bool showCompletionsOnFocus READ showCompletionsOnFocus WRITE setShowCompletionsOnFocus)
     /// Whether the popup lists all items when the user empties the field. Default: false.
     Q_PROPERTY(bool showCompletionsOnEmpty READ showCompletionsOnEmpty WRITE setShowCompletionsOnEmpty)
+    /// Whether completion finds items by any part of them (see setMatchAnywhere()).
+    Q_PROPERTY(bool matchAnywhere READ matchAnywhere WRITE setMatchAnywhere NOTIFY matchAnywhereChanged)
 
 public:
     /**
@@ -84,6 +86,29 @@ public:
      * mode submenu. Only menus built afterwards are affected.
      */
     void setCompletionModeDisabled(ZelCompletion::CompletionMode mode, bool disable);
+
+    /**
+     * Makes completion find items by any part of them: switches the
+     * completion object's match kinds to all of Prefix, WordStart,
+     * Substring and Fuzzy and ignores letter case and diacritics; off
+     * gives back prefix matching and the folding the object had before.
+     * Inline completion stays prefix completion. Off by default. Without
+     * the "lineedit_text_completion" authorization the setting stays off.
+     * A completion object installed later gets the setting too.
+     */
+    void setMatchAnywhere(bool enable);
+    /** Returns whether completion finds items by any part of them. */
+    bool matchAnywhere() const;
+
+    /**
+     * Shows (or hides) the checkable "Match Anywhere" entry at the end of
+     * the "Text Completion" submenu, by which the user switches
+     * matchAnywhere(). Hidden by default. Only menus built afterwards are
+     * affected.
+     */
+    void setMatchAnywhereMenuEntryShown(bool show);
+    /** Returns whether the context menu offers the "Match Anywhere" entry. */
+    bool isMatchAnywhereMenuEntryShown() const;
 
     /**
      * Returns the popup, creating it first when @p create is true and there
@@ -232,6 +257,9 @@ Q_SIGNALS:
 
     /** The user changed the completion mode in the context menu to @p mode. */
     void completionModeChanged(ZelCompletion::CompletionMode mode);
+
+    /** matchAnywhere() changed to @p enabled, by setMatchAnywhere() or in the context menu. */
+    void matchAnywhereChanged(bool enabled);
 
     /** Emitted with the finished context menu right before it is shown. */
     void aboutToShowContextMenu(QMenu *contextMenu);

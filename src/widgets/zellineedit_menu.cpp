@@ -56,6 +56,64 @@ void ZelLineEditPrivate::modeMenuTriggered(QAction *action)
     Q_EMIT q->completionModeChanged(q->completionMode());
 }
 
+void ZelLineEditPrivate::applyMatchAnywhere(ZelCompletion *comp)
+{
+    if (matchAnywhereObject && matchAnywhereObject != comp) {
+        // The object that is being replaced goes back to what it was.
+        matchAnywhereObject->setMatchKinds(ZelCompletion::Prefix);
+        matchAnywhereObject->setMatchFolding(foldingBeforeMatchAnywhere);
+        matchAnywhereObject = nullptr;
+    }
+    if (!comp) {
+        return;
+    }
+    if (matchAnywhere) {
+        if (matchAnywhereObject != comp) {
+            foldingBeforeMatchAnywhere = comp->matchFolding();
+            matchAnywhereObject = comp;
+        }
+        comp->setMatchKinds(ZelCompletion::AllMatchKinds);
+        comp->setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+    } else if (matchAnywhereObject == comp) {
+        comp->setMatchKinds(ZelCompletion::Prefix);
+        comp->setMatchFolding(foldingBeforeMatchAnywhere);
+        matchAnywhereObject = nullptr;
+    }
+}
+
+void ZelLineEdit::setMatchAnywhere(bool enable)
+{
+    Q_D(ZelLineEdit);
+    // Locked together with the completion mode.
+    if (enable && !ZelAuthorized::authorize(completionAction)) {
+        enable = false;
+    }
+    if (enable == d->matchAnywhere) {
+        return;
+    }
+    d->matchAnywhere = enable;
+    d->applyMatchAnywhere(compObj());
+    Q_EMIT matchAnywhereChanged(enable);
+}
+
+bool ZelLineEdit::matchAnywhere() const
+{
+    Q_D(const ZelLineEdit);
+    return d->matchAnywhere;
+}
+
+void ZelLineEdit::setMatchAnywhereMenuEntryShown(bool show)
+{
+    Q_D(ZelLineEdit);
+    d->matchAnywhereMenuEntryShown = show;
+}
+
+bool ZelLineEdit::isMatchAnywhereMenuEntryShown() const
+{
+    Q_D(const ZelLineEdit);
+    return d->matchAnywhereMenuEntryShown;
+}
+
 void ZelLineEditPrivate::addClearEntry(QMenu *popup)
 {
     // Qt's menu: Undo, Redo, separator, Cut, Copy, Paste, Delete,
@@ -106,6 +164,17 @@ void ZelLineEditPrivate::addCompletionMenu(QMenu *popup)
         subMenu->addSeparator();
         QAction *defaultAction = subMenu->addAction(ZelLineEdit::tr("Default", "@item:inmenu Text Completion"));
         modeActions.insert(defaultAction, ZelCompletion::CompletionDropdown);
+    }
+
+    if (matchAnywhereMenuEntryShown) {
+        subMenu->addSeparator();
+        QAction *anywhere =
+            subMenu->addAction(ZelLineEdit::tr("Match Anywhere", "@item:inmenu Text Completion"));
+        anywhere->setCheckable(true);
+        anywhere->setChecked(matchAnywhere);
+        QObject::connect(anywhere, &QAction::toggled, q, [this](bool on) {
+            q->setMatchAnywhere(on);
+        });
     }
 }
 

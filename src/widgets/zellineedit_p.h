@@ -81,6 +81,11 @@ public:
     void addClearEntry(QMenu *popup);
     void addCompletionMenu(QMenu *popup);
     void modeMenuTriggered(QAction *action);
+    // Gives the rows of @p box the ranges that matched @p typed, or takes
+    // earlier ones away when the match kinds are prefixes only again.
+    void applyMatchRanges(ZelCompletionBox *box, const QString &typed);
+    // Sets the match kinds and folding of matchAnywhere on @p comp.
+    void applyMatchAnywhere(ZelCompletion *comp);
     void applySqueeze();
     bool copyUnsqueezedSelection(bool toClipboard) const;
 
@@ -95,6 +100,14 @@ public:
     ZelLineEditUrlDropEventFilter *urlDropFilter = nullptr;
     // The entries of the last "Text Completion" submenu and their modes.
     QHash<QAction *, ZelCompletion::CompletionMode> modeActions;
+    // The completion object that matchAnywhere was applied to, and the
+    // folding it had before, given back when the setting goes off.
+    QPointer<ZelCompletion> matchAnywhereObject;
+    ZelCompletion::MatchFolding foldingBeforeMatchAnywhere;
+    bool matchAnywhere = false;
+    // The popup's rows carry match ranges.
+    bool matchRangesShown = false;
+    bool matchAnywhereMenuEntryShown = false;
     ZelLineEdit *const q;
     int tailStart = 0;
     int ellipsisPosition = 0;

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void orderControl_data();
     void orderControl();
     void weightedOrderCountsReturn();
+    void matchControl_data();
+    void matchControl();
     void returnSaysWhatItDid_data();
     void returnSaysWhatItDid();
     void windowKeepsItsWidth();
@@ -194,6 +196,41 @@ void TestDemoWindow::orderControl()
     QCOMPARE(int(completion->order()), order);
     QCOMPARE(completion->items().size(), m_words.size());
     QCOMPARE(completion->allMatches(QStringLiteral("ap")), matches);
+}
+
+void TestDemoWindow::matchControl_data()
+{
+    QTest::addColumn<int>("kinds");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("matches");
+
+    QTest::newRow("prefix") << int(ZelCompletion::Prefix) << QStringLiteral("ricot") << QStringList();
+    QTest::newRow("substring") << int(ZelCompletion::Substring) << QStringLiteral("RICOT")
+                               << QStringList{QStringLiteral("apricot")};
+    QTest::newRow("fuzzy") << int(ZelCompletion::Fuzzy) << QStringLiteral("aprct") << QStringList{QStringLiteral("apricot")};
+    QTest::newRow("all") << int(ZelCompletion::AllMatchKinds) << QStringLiteral("ricot")
+                         << QStringList{QStringLiteral("apricot")};
+}
+
+void TestDemoWindow::matchControl()
+{
+    QFETCH(int, kinds);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, matches);
+
+    auto *match = child<QComboBox>("match");
+    QVERIFY(match);
+    QCOMPARE(match->currentData().toInt(), int(ZelCompletion::Prefix));
+    chooseData("match", int(ZelCompletion::AllMatchKinds)); // away from the default first
+    chooseData("match", kinds);
+    ZelCompletion *completion = m_window->wordField()->compObj();
+    QCOMPARE(int(completion->matchKinds()), kinds);
+    QCOMPARE(completion->matchFolding() == ZelCompletion::NoFolding, kinds == int(ZelCompletion::Prefix));
+    QCOMPARE(completion->allMatches(typed), matches);
+
+    // Set in code (as --match does), the control follows.
+    m_window->setMatchKinds(ZelCompletion::Prefix);
+    QCOMPARE(match->currentData().toInt(), int(ZelCompletion::Prefix));
 }
 
 // In Weighted order the words that were confirmed with Return come first.

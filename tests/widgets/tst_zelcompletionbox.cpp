@@ -5,6 +5,7 @@
 #include <zelcompletion.h>
 #include <zelcompletionbox.h>
 #include <zellineedit.h>
+#include <zelmatch.h>
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -20,6 +21,7 @@
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -191,6 +193,10 @@ private Q_SLOTS:
     void rowsPaintLikeStyleRows_data();
     void rowsPaintLikeStyleRows();
     void rowsAtTheElidingLimit();
+    void matchedRowsPaintLikeStyleEmphasis_data();
+    void matchedRowsPaintLikeStyleEmphasis();
+    void partlyMatchedRows_data();
+    void partlyMatchedRows();
 
     void setItems_data();
     void setItems();
@@ -636,6 +642,151 @@ void ZelCompletionBoxTest::rowsAtTheElidingLimit()
         const QImage styledImage = box.grab(rows).toImage();
         QVERIFY2(ownImage == styledImage, qPrintable(QStringLiteral("rows differ at width %1").arg(width)));
     }
+}
+
+namespace
+{
+void setRanges(QListWidgetItem *item, const QList<ZelMatch::Range> &ranges)
+{
+    item->setData(ZelCompletionBox::MatchRangesRole, QVariant::fromValue(ranges));
+}
+
+QImage rowsImage(ZelCompletionBox &box)
+{
+    box.grab();
+    return box.grab(box.viewport()->geometry()).toImage();
+}
+}
+
+void ZelCompletionBoxTest::matchedRowsPaintLikeStyleEmphasis_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QColor>("link");
+    QTest::addColumn<bool>("coloured");
+
+    const QStringList words{QStringLiteral("apple"), QStringLiteral("Ärger über Öl"), QStringLiteral("W")};
+    const QStringList mixed{QStringLiteral("\u05e9\u05dc\u05d5\u05dd abc"), QStringLiteral("abc \u0645\u0631\u062d\u0628\u0627"),
+                            QStringLiteral("\u65e5\u672c\u8a9e"), QStringLiteral("\U0001F600 smile")};
+    const int ltr = Qt::LeftToRight;
+    const int rtl = Qt::RightToLeft;
+    // Dark blue stands out on white, not on the dark blue selection.
+    const QColor contrasting(0, 0, 200);
+    // Too pale on white: bold alone.
+    const QColor pale(235, 235, 255);
+    for (const QString &style : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
+        const QByteArray s = style.toLatin1();
+        QTest::newRow(s + ", words") << style << words << ltr << contrasting << true;
+        // (No selected row: the pale colour would stand out on the selection.)
+        QTest::newRow(s + ", words, pale link") << style << words << ltr << pale << false;
+        QTest::newRow(s + ", right to left") << style << words << rtl << contrasting << true;
+        QTest::newRow(s + ", mixed scripts") << style << mixed << ltr << contrasting << true;
+        QTest::newRow(s + ", mixed scripts, right to left") << style << mixed << rtl << pale << false;
+    }
+}
+
+// A row matched over its whole text must look like the style's own row in
+// bold (and in the link colour where it contrasts): same glyphs, same place.
+void ZelCompletionBoxTest::matchedRowsPaintLikeStyleEmphasis()
+{
+    QFETCH(QString, style);
+    QFETCH(QStringList, items);
+    QFETCH(int, direction);
+    QFETCH(QColor, link);
+    QFETCH(bool, coloured);
+
+    std::unique_ptr<QStyle> theStyle(QStyleFactory::create(style));
+    QVERIFY(theStyle);
+    ZelCompletionBox box;
+    box.setStyle(theStyle.get());
+    box.setLayoutDirection(Qt::LayoutDirection(direction));
+    QPalette palette = box.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::Highlight, QColor(0, 0, 110));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Link, link);
+    }
+    box.setPalette(palette);
+    box.setItems(items);
+    box.resize(400, 200);
+    // Selected: bold only, the dark blue link colour does not stand out there.
+    box.setCurrentRow(coloured ? 0 : -1);
+    for (int row = 0; row < box.count(); ++row) {
+        setRanges(box.item(row), {ZelMatch::Range{0, box.item(row)->text().size()}});
+    }
+    const QImage own = rowsImage(box);
+
+    box.setItemDelegate(new QStyledItemDelegate(&box));
+    for (int row = 0; row < box.count(); ++row) {
+        QListWidgetItem *item = box.item(row);
+        item->setData(ZelCompletionBox::MatchRangesRole, QVariant());
+        QFont bold = box.font();
+        bold.setBold(true);
+        item->setFont(bold);
+        if (coloured && row != 0) {
+            item->setForeground(link);
+        }
+    }
+    const QImage styled = rowsImage(box);
+    if (own != styled) {
+        const QString dir = QDir::tempPath();
+        own.save(dir + QStringLiteral("/zel-matched-own.png"));
+        styled.save(dir + QStringLiteral("/zel-matched-style.png"));
+        QFAIL(qPrintable(QStringLiteral("rows differ; images in %1").arg(dir)));
+    }
+}
+
+void ZelCompletionBoxTest::partlyMatchedRows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::newRow("end of the text") << QStringLiteral("xylophone") << int(Qt::LeftToRight) << 3 << 6;
+    QTest::newRow("right to left") << QStringLiteral("\u05e9\u05dc\u05d5\u05dd") << int(Qt::RightToLeft) << 2 << 2;
+    QTest::newRow("out of range, clipped") << QStringLiteral("xylophone") << int(Qt::LeftToRight) << 3 << 600;
+}
+
+// Only the matched part changes: the row before it stays as it was drawn
+// without ranges.
+void ZelCompletionBoxTest::partlyMatchedRows()
+{
+    QFETCH(QString, text);
+    QFETCH(int, direction);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ZelCompletionBox box;
+    box.setStyle(fusion.get());
+    box.setLayoutDirection(Qt::LayoutDirection(direction));
+    box.setItems({text});
+    box.resize(300, 100);
+    const QImage plain = rowsImage(box);
+    setRanges(box.item(0), {ZelMatch::Range{start, length}});
+    const QImage matched = rowsImage(box);
+    QVERIFY(plain != matched);
+
+    // Where the unmatched part ends on screen (in reading order it comes first).
+    QTextLayout layout(text, box.font());
+    QTextOption option;
+    option.setTextDirection(Qt::LayoutDirection(direction));
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const qreal edge = line.cursorToX(start);
+    const qreal unmatchedWidth = direction == Qt::LeftToRight ? edge : line.naturalTextWidth() - edge;
+    QVERIFY(unmatchedWidth > 4);
+    const QRect rowRect = box.visualItemRect(box.item(0));
+    const int margin = box.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &box) + 1;
+    const int keep = int(unmatchedWidth) - 2;
+    const QRect same = direction == Qt::LeftToRight ? QRect(rowRect.left(), rowRect.top(), margin + keep, rowRect.height())
+                                                   : QRect(rowRect.right() - margin - keep, rowRect.top(), margin + keep, rowRect.height());
+    QCOMPARE(matched.copy(same), plain.copy(same));
 }
 
 void ZelCompletionBoxTest::setItems_data()

@@ -2,7 +2,9 @@
 // Completion" submenu, opened through the line edit's own paths.
 
 #include <zelcompletion.h>
+#include <zelcombobox.h>
 #include <zelcompletionbox.h>
+#include <zelhistorycombobox.h>
 #include <zellineedit.h>
 
 #include "zelservices_p.h"
@@ -131,6 +133,14 @@ private Q_SLOTS:
     void contextMenuPolicy_data();
     void contextMenuPolicy();
     void germanMenu();
+    void matchAnywhereEntry_data();
+    void matchAnywhereEntry();
+    void matchAnywhereRestoresFolding();
+    void matchAnywhereLocked();
+    void matchAnywhereInComboBoxes_data();
+    void matchAnywhereInComboBoxes();
+    void matchAnywhereTranslated_data();
+    void matchAnywhereTranslated();
 
 private:
     ConfigSandbox m_config;
@@ -492,6 +502,196 @@ void tst_ZelLineEditMenu::germanMenu()
     QCOMPARE(f.edit->completionMode(), ZelCompletion::CompletionDropdown);
     QCOMPARE(changed.count(), 1);
     QCoreApplication::removeTranslator(&translator);
+}
+
+void tst_ZelLineEditMenu::matchAnywhereEntry_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("enabledBefore");
+    QTest::addColumn<ZelCompletion::CompletionMode>("mode");
+    QTest::newRow("hidden by default") << false << false << ZelCompletion::CompletionDropdown;
+    QTest::newRow("hidden, even when on") << false << true << ZelCompletion::CompletionAuto;
+    QTest::newRow("shown, off, after Default") << true << false << ZelCompletion::CompletionAuto;
+    QTest::newRow("shown, off, no Default") << true << false << ZelCompletion::CompletionDropdown;
+    QTest::newRow("shown, on") << true << true << ZelCompletion::CompletionDropdownAuto;
+}
+
+void tst_ZelLineEditMenu::matchAnywhereEntry()
+{
+    QFETCH(bool, shown);
+    QFETCH(bool, enabledBefore);
+    QFETCH(ZelCompletion::CompletionMode, mode);
+
+    Fixture f(mode);
+    f.edit->setMatchAnywhereMenuEntryShown(shown);
+    f.edit->setMatchAnywhere(enabledBefore);
+    QCOMPARE(f.edit->matchAnywhere(), enabledBefore);
+    ZelCompletion *comp = f.edit->completionObject();
+    QCOMPARE(comp->matchKinds(), enabledBefore ? ZelCompletion::MatchKinds(ZelCompletion::AllMatchKinds)
+                                               : ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+
+    std::unique_ptr<QMenu> menu = f.menu();
+    QMenu *sub = completionSubMenu(menu.get());
+    QVERIFY(sub);
+    QStringList expected = modeTexts;
+    if (mode != ZelCompletion::CompletionDropdown) {
+        expected << QStringLiteral("--") << QStringLiteral("Default");
+    }
+    if (shown) {
+        expected << QStringLiteral("--") << QStringLiteral("Match Anywhere");
+    }
+    QCOMPARE(texts(sub->actions()), expected);
+    if (!shown) {
+        return;
+    }
+
+    QAction *anywhere = entry(sub, QStringLiteral("Match Anywhere"));
+    QVERIFY(anywhere->isCheckable());
+    QVERIFY(!anywhere->actionGroup()); // not one of the exclusive modes
+    QCOMPARE(anywhere->isChecked(), enabledBefore);
+
+    QSignalSpy modeChanged(f.edit, &ZelLineEdit::completionModeChanged);
+    QSignalSpy changed(f.edit, &ZelLineEdit::matchAnywhereChanged);
+    anywhere->trigger();
+    QCOMPARE(f.edit->matchAnywhere(), !enabledBefore);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toBool(), !enabledBefore);
+    QCOMPARE(modeChanged.count(), 0);
+    QCOMPARE(f.edit->completionMode(), mode);
+    if (!enabledBefore) {
+        QCOMPARE(comp->matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::AllMatchKinds));
+        QCOMPARE(comp->matchFolding(), ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+        // Found by a later part of the item.
+        QCOMPARE(comp->allMatches(QStringLiteral("ricot")), QStringList{QStringLiteral("apricot")});
+    } else {
+        QCOMPARE(comp->matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+        QVERIFY(comp->allMatches(QStringLiteral("ricot")).isEmpty());
+    }
+    // The next menu shows the new state.
+    menu = f.menu();
+    QCOMPARE(entry(completionSubMenu(menu.get()), QStringLiteral("Match Anywhere"))->isChecked(), !enabledBefore);
+}
+
+void tst_ZelLineEditMenu::matchAnywhereRestoresFolding()
+{
+    Fixture f(ZelCompletion::CompletionDropdown, false);
+    // Objects owned here, so that replacing one does not delete it.
+    auto comp = std::make_unique<ZelCompletion>();
+    auto other = std::make_unique<ZelCompletion>();
+    f.edit->setCompletionObject(comp.get());
+    comp->setMatchFolding(ZelCompletion::FoldDiacritics);
+    f.edit->setMatchAnywhere(true);
+    QCOMPARE(comp->matchFolding(), ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+    f.edit->setMatchAnywhere(false);
+    QCOMPARE(comp->matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+    QCOMPARE(comp->matchFolding(), ZelCompletion::MatchFolding(ZelCompletion::FoldDiacritics));
+
+    // A replacement object takes the setting; the replaced one is given back its own.
+    f.edit->setMatchAnywhere(true);
+    f.edit->setCompletionObject(other.get());
+    QCOMPARE(other->matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::AllMatchKinds));
+    QCOMPARE(comp->matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+    QCOMPARE(comp->matchFolding(), ZelCompletion::MatchFolding(ZelCompletion::FoldDiacritics));
+    f.edit->setMatchAnywhere(false);
+    QCOMPARE(other->matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+    QCOMPARE(other->matchFolding(), ZelCompletion::MatchFolding(ZelCompletion::NoFolding));
+    f.edit->setCompletionObject(nullptr);
+}
+
+void tst_ZelLineEditMenu::matchAnywhereLocked()
+{
+    Fixture f;
+    f.edit->setMatchAnywhereMenuEntryShown(true);
+    QFile globals(m_config.filePath(QStringLiteral("zelglobals")));
+    QVERIFY(globals.open(QIODevice::WriteOnly | QIODevice::Text));
+    globals.write("[Action Restrictions]\nlineedit_text_completion=false\n");
+    globals.close();
+    ZelServicesTesting::resetCaches();
+
+    QSignalSpy changed(f.edit, &ZelLineEdit::matchAnywhereChanged);
+    f.edit->setMatchAnywhere(true);
+    QVERIFY(!f.edit->matchAnywhere());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(f.edit->completionObject()->matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+    std::unique_ptr<QMenu> menu = f.menu();
+    QVERIFY(!completionSubMenu(menu.get()));
+}
+
+void tst_ZelLineEditMenu::matchAnywhereInComboBoxes_data()
+{
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<bool>("beforeEditor");
+    QTest::newRow("combo box") << false << false;
+    QTest::newRow("combo box, set before the editor") << false << true;
+    QTest::newRow("history combo box") << true << false;
+}
+
+void tst_ZelLineEditMenu::matchAnywhereInComboBoxes()
+{
+    QFETCH(bool, history);
+    QFETCH(bool, beforeEditor);
+
+    std::unique_ptr<ZelComboBox> box(history ? new ZelHistoryComboBox(true) : new ZelComboBox(false));
+    QSignalSpy changed(box.get(), &ZelComboBox::matchAnywhereChanged);
+    if (beforeEditor) {
+        box->setMatchAnywhereMenuEntryShown(true);
+        box->setMatchAnywhere(true);
+        QVERIFY(box->matchAnywhere());
+        box->setEditable(true);
+    } else {
+        if (!history) {
+            box->setEditable(true);
+        }
+        box->setMatchAnywhereMenuEntryShown(true);
+        box->setMatchAnywhere(true);
+    }
+    auto *edit = qobject_cast<ZelLineEdit *>(box->lineEdit());
+    QVERIFY(edit);
+    QVERIFY(edit->matchAnywhere());
+    QVERIFY(edit->isMatchAnywhereMenuEntryShown());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(box->completionObject()->matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::AllMatchKinds));
+
+    // The user's choice in the editor's menu reaches the box.
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    QAction *anywhere = entry(completionSubMenu(menu.get()), QStringLiteral("Match Anywhere"));
+    QVERIFY(anywhere);
+    anywhere->trigger();
+    QVERIFY(!box->matchAnywhere());
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(box->completionObject()->matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+}
+
+void tst_ZelLineEditMenu::matchAnywhereTranslated_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("de") << QStringLiteral("de") << QStringLiteral("Überall suchen");
+    QTest::newRow("fr") << QStringLiteral("fr") << QStringLiteral("Rechercher partout");
+}
+
+void tst_ZelLineEditMenu::matchAnywhereTranslated()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(ZEL_LOCALE_DIR "/%1/LC_MESSAGES/zelcompletion6_qt.qm").arg(language)));
+    QCoreApplication::installTranslator(&translator);
+    Fixture f;
+    f.edit->setMatchAnywhereMenuEntryShown(true);
+    std::unique_ptr<QMenu> menu = f.menu();
+    QMenu *sub = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->menu()) {
+            sub = a->menu();
+        }
+    }
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY(sub);
+    QAction *last = sub->actions().last();
+    QCOMPARE(last->text(), expected);
+    last->trigger();
+    QVERIFY(f.edit->matchAnywhere());
 }
 
 QTEST_MAIN(tst_ZelLineEditMenu)

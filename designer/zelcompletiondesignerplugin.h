@@ -17,8 +17,8 @@ class ZelWidgetPlugin : public QObject, public QDesignerCustomWidgetInterface
 public:
     using Factory = std::function<QWidget *(QWidget *parent)>;
 
-    ZelWidgetPlugin(const QString &className, const QString &toolTip, const QString &whatsThis,
-                    const QString &domXml, Factory factory, QObject *parent);
+    ZelWidgetPlugin(const QString &className, const QString &toolTip, const QString &whatsThis, const QString &domXml,
+                    Factory factory, QObject *parent);
 
     QString name() const override;
     QString group() const override;
@@ -45,7 +45,8 @@ private:
 class ZelCompletionDesignerPlugin : public QObject, public QDesignerCustomWidgetCollectionInterface
 {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QDesignerCustomWidgetCollectionInterface" FILE "zelcompletiondesignerplugin.json")
+    Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QDesignerCustomWidgetCollectionInterface" FILE
+                          "zelcompletiondesignerplugin.json")
     Q_INTERFACES(QDesignerCustomWidgetCollectionInterface)
 public:
     explicit ZelCompletionDesignerPlugin(QObject *parent = nullptr);

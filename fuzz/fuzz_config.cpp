@@ -26,8 +26,8 @@ std::unique_ptr<QTemporaryDir> tempDir;
 
 // The two halves of a surrogate pair make a character only next to each
 // other and in this order; alone they cannot be written.
-const char16_t keyAlphabet[] = {u'k', u'e', u'y', u' ', u'=', u'[', u']', u'#', u';', u'\n', u'\r', u'\t',
-                                u'a', 0x00E9, 0xFEFF, u'1', 0x0000, u'\\', u'"', 0xD83D, 0xDE00};
+const char16_t keyAlphabet[] = {u'k',  u'e', u'y',   u' ',   u'=', u'[',   u']',  u'#', u';',   u'\n', u'\r',
+                                u'\t', u'a', 0x00E9, 0xFEFF, u'1', 0x0000, u'\\', u'"', 0xD83D, 0xDE00};
 constexpr int keyAlphabetSize = int(sizeof keyAlphabet / sizeof keyAlphabet[0]);
 
 QString makeText(ZelFuzzReader &in)
@@ -60,17 +60,17 @@ void checkShape(const ZelIniGroups &groups)
 {
     for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
         ZEL_FUZZ_CHECK(!g.value().isEmpty(), "group %s without entries", zelFuzzShow(g.key()).constData());
-        ZEL_FUZZ_CHECK(g.key() == g.key().trimmed() && !g.key().contains(QLatin1Char('\n')),
-                       "group name %s", zelFuzzShow(g.key()).constData());
+        ZEL_FUZZ_CHECK(g.key() == g.key().trimmed() && !g.key().contains(QLatin1Char('\n')), "group name %s",
+                       zelFuzzShow(g.key()).constData());
         for (auto e = g.value().cbegin(); e != g.value().cend(); ++e) {
             const QString &key = e.key();
-            ZEL_FUZZ_CHECK(!key.isEmpty() && key == key.trimmed() && !key.contains(QLatin1Char('=')),
-                           "key %s", zelFuzzShow(key).constData());
+            ZEL_FUZZ_CHECK(!key.isEmpty() && key == key.trimmed() && !key.contains(QLatin1Char('=')), "key %s",
+                           zelFuzzShow(key).constData());
             ZEL_FUZZ_CHECK(!key.startsWith(QLatin1Char('#')) && !key.startsWith(QLatin1Char(';'))
                                && !key.startsWith(QLatin1Char('[')),
                            "key %s", zelFuzzShow(key).constData());
-            ZEL_FUZZ_CHECK(e.value() == e.value().trimmed() && !e.value().contains(QLatin1Char('\n')),
-                           "value %s", zelFuzzShow(e.value()).constData());
+            ZEL_FUZZ_CHECK(e.value() == e.value().trimmed() && !e.value().contains(QLatin1Char('\n')), "value %s",
+                           zelFuzzShow(e.value()).constData());
             ZEL_FUZZ_CHECK(!key.contains(QChar(0)) && !e.value().contains(QChar(0)), "NUL in an entry");
         }
     }
@@ -92,8 +92,9 @@ void checkSame(const ZelIniGroups &got, const ZelIniGroups &expected, const char
     }
     for (const QString &g : sortedKeys(got)) {
         for (const QString &k : sortedKeys(got.value(g)))
-            ZEL_FUZZ_CHECK(expected.value(g).contains(k), "%s: unexpected [%s] %s = %s", what, zelFuzzShow(g).constData(),
-                           zelFuzzShow(k).constData(), zelFuzzShow(got.value(g).value(k)).constData());
+            ZEL_FUZZ_CHECK(expected.value(g).contains(k), "%s: unexpected [%s] %s = %s", what,
+                           zelFuzzShow(g).constData(), zelFuzzShow(k).constData(),
+                           zelFuzzShow(got.value(g).value(k)).constData());
     }
     ZEL_FUZZ_CHECK(false, "%s: groups differ", what);
 }
@@ -167,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList groupNames = sortedKeys(plain.groups);
     while (!ch.atEnd()) {
         const uint8_t how = ch.byte();
-        QString group = (how & 1) && !groupNames.isEmpty() ? groupNames.at(ch.byte() % groupNames.size()) : makeText(ch);
+        QString group =
+            (how & 1) && !groupNames.isEmpty() ? groupNames.at(ch.byte() % groupNames.size()) : makeText(ch);
         const QStringList keys = sortedKeys(plain.groups.value(group));
         QString key = (how & 2) && !keys.isEmpty() ? keys.at(ch.byte() % keys.size()) : makeText(ch);
         std::optional<QString> value;

@@ -121,8 +121,9 @@ void checkValidator(const QString &s, bool accepted)
     bool space = false;
     for (const QChar c : s)
         space = space || c.isSpace();
-    const QValidator::State expected = accepted ? QValidator::Acceptable : space ? QValidator::Invalid
-                                                                                 : QValidator::Intermediate;
+    const QValidator::State expected = accepted ? QValidator::Acceptable
+        : space                                 ? QValidator::Invalid
+                                                : QValidator::Intermediate;
     ZEL_FUZZ_CHECK(state == expected, "validate(%s) = %d, expected %d", zelFuzzShow(s).constData(), int(state),
                    int(expected));
     QString fixed = s;
@@ -142,8 +143,9 @@ void check(const QString &s)
     if (ok) {
         // Nothing may be put around an accepted address.
         static const char *const wrappers[][2] = {
-            {" ", ""}, {"", " "}, {"\t", ""}, {"", "\n"}, {"<", ">"}, {"Name <", ">"}, {"", " (comment)"},
-            {"", ","}, {"\xc2\xa0", ""}, {"", "\xe2\x80\xa8"}, {"@", ""}, {"", "@"}, {"", "."}, {".", ""},
+            {" ", ""},       {"", " "},          {"\t", ""}, {"", "\n"},       {"<", ">"},
+            {"Name <", ">"}, {"", " (comment)"}, {"", ","},  {"\xc2\xa0", ""}, {"", "\xe2\x80\xa8"},
+            {"@", ""},       {"", "@"},          {"", "."},  {".", ""},
         };
         for (const auto &w : wrappers) {
             const QString wrapped = QString::fromUtf8(w[0]) + s + QString::fromUtf8(w[1]);

@@ -21,10 +21,36 @@ namespace
 // letter case pairs, characters whose case mapping is special, surrogates,
 // the colon of the weighted text form and U+0000.
 const char16_t alphabet[] = {
-    u'a', u'b', u'c', u'A', u'B', u'C', u'a', u'b', u':', u'1', u'5', u' ',
-    0x00DF /* sharp s */, 0x00C9, 0x00E9, 0x0130 /* dotted I */, 0x0131 /* dotless i */,
-    0x017F /* long s */, 0x212A /* Kelvin */, 0x03A3, 0x03C2, 0x03C3,
-    0xD83D, 0xDE00, 0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0x0000, 0xFFFF,
+    u'a',
+    u'b',
+    u'c',
+    u'A',
+    u'B',
+    u'C',
+    u'a',
+    u'b',
+    u':',
+    u'1',
+    u'5',
+    u' ',
+    0x00DF /* sharp s */,
+    0x00C9,
+    0x00E9,
+    0x0130 /* dotted I */,
+    0x0131 /* dotless i */,
+    0x017F /* long s */,
+    0x212A /* Kelvin */,
+    0x03A3,
+    0x03C2,
+    0x03C3,
+    0xD83D,
+    0xDE00,
+    0xD800,
+    0xDC00,
+    0xDBFF,
+    0xDFFF,
+    0x0000,
+    0xFFFF,
 };
 constexpr int alphabetSize = int(sizeof alphabet / sizeof alphabet[0]);
 
@@ -295,8 +321,8 @@ void Harness::checkMatchList(const QStringList &l, const QString &text, const ch
     const QStringList expected = m.matchesOf(text, m.ignoreCase);
     ZEL_FUZZ_CHECK(!hasDuplicates(l), "%s(%s) has duplicates: %s", what, zelFuzzShow(text).constData(),
                    zelFuzzShow(l).constData());
-    ZEL_FUZZ_CHECK(toSet(l) == toSet(expected), "%s(%s) = %s, expected the set %s", what,
-                   zelFuzzShow(text).constData(), zelFuzzShow(l).constData(), zelFuzzShow(expected).constData());
+    ZEL_FUZZ_CHECK(toSet(l) == toSet(expected), "%s(%s) = %s, expected the set %s", what, zelFuzzShow(text).constData(),
+                   zelFuzzShow(l).constData(), zelFuzzShow(expected).constData());
     if (m.order == ZelCompletion::Weighted) {
         for (qsizetype i = 1; i < l.size(); ++i) {
             const int a = int(m.weights.value(l.at(i - 1)));
@@ -313,9 +339,8 @@ void Harness::checkMatchList(const QStringList &l, const QString &text, const ch
         // Tree order: the matches are one contiguous run of items().
         const QStringList items = c.items();
         const qsizetype start = items.indexOf(l.first());
-        ZEL_FUZZ_CHECK(start >= 0 && items.mid(start, l.size()) == l, "%s(%s) = %s is not a run of items() %s",
-                       what, zelFuzzShow(text).constData(), zelFuzzShow(l).constData(),
-                       zelFuzzShow(items).constData());
+        ZEL_FUZZ_CHECK(start >= 0 && items.mid(start, l.size()) == l, "%s(%s) = %s is not a run of items() %s", what,
+                       zelFuzzShow(text).constData(), zelFuzzShow(l).constData(), zelFuzzShow(items).constData());
     }
 }
 
@@ -352,8 +377,8 @@ void Harness::checkMakeCompletion(const QString &text)
     ZEL_FUZZ_CHECK(matchSignals == (text.isEmpty() ? 0 : 1), "%d match signals for %s", matchSignals,
                    zelFuzzShow(text).constData());
     if (matchSignals)
-        ZEL_FUZZ_CHECK(lastMatchSignal == result, "match signal %s, result %s", zelFuzzShow(lastMatchSignal).constData(),
-                       zelFuzzShow(result).constData());
+        ZEL_FUZZ_CHECK(lastMatchSignal == result, "match signal %s, result %s",
+                       zelFuzzShow(lastMatchSignal).constData(), zelFuzzShow(result).constData());
 
     if (mode == ZelCompletion::CompletionDropdown || mode == ZelCompletion::CompletionDropdownAuto) {
         const QStringList all = c.allMatches(text);
@@ -363,7 +388,8 @@ void Harness::checkMakeCompletion(const QString &text)
                        zelFuzzShow(result).constData(), zelFuzzShow(all.value(0)).constData());
         ZEL_FUZZ_CHECK(c.hasMultipleMatches() == (all.size() > 1), "hasMultipleMatches() wrong after dropdown %s",
                        zelFuzzShow(text).constData());
-        ZEL_FUZZ_CHECK(multipleSignals == (all.size() > 1 ? 1 : 0), "multipleMatches emitted %d times", multipleSignals);
+        ZEL_FUZZ_CHECK(multipleSignals == (all.size() > 1 ? 1 : 0), "multipleMatches emitted %d times",
+                       multipleSignals);
         m.rotation = all;
         return;
     }
@@ -397,7 +423,8 @@ void Harness::checkMakeCompletion(const QString &text)
                 }
             }
             ZEL_FUZZ_CHECK(result == first, "CompletionAuto of %s = %s, first match in tree order %s",
-                           zelFuzzShow(text).constData(), zelFuzzShow(result).constData(), zelFuzzShow(first).constData());
+                           zelFuzzShow(text).constData(), zelFuzzShow(result).constData(),
+                           zelFuzzShow(first).constData());
         } else {
             // The heaviest branch at every step, a branch weighing what the
             // items below it weigh (modulo 2^32, also after removals); the
@@ -448,8 +475,8 @@ void Harness::checkMakeCompletion(const QString &text)
     }
     if (prefixMatches.size() > 1 && lcp.size() > text.size() && lcp.back().isHighSurrogate())
         lcp.chop(1);
-    ZEL_FUZZ_CHECK(result == lcp, "mode %d completion of %s = %s, expected %s", int(mode), zelFuzzShow(text).constData(),
-                   zelFuzzShow(result).constData(), zelFuzzShow(lcp).constData());
+    ZEL_FUZZ_CHECK(result == lcp, "mode %d completion of %s = %s, expected %s", int(mode),
+                   zelFuzzShow(text).constData(), zelFuzzShow(result).constData(), zelFuzzShow(lcp).constData());
     ZEL_FUZZ_CHECK(result.isEmpty() || result.startsWith(text), "completion does not extend the text");
 }
 
@@ -506,8 +533,8 @@ void Harness::checkWeighted(const QString &text, bool withText)
     for (const ZelWeightedItem &item : std::as_const(w)) {
         texts.append(item.text());
         const int expected = m.order == ZelCompletion::Weighted ? int(m.weights.value(item.text())) : 1;
-        ZEL_FUZZ_CHECK(item.weight() == expected, "weight of %s is %d, expected %d", zelFuzzShow(item.text()).constData(),
-                       item.weight(), expected);
+        ZEL_FUZZ_CHECK(item.weight() == expected, "weight of %s is %d, expected %d",
+                       zelFuzzShow(item.text()).constData(), item.weight(), expected);
     }
     ZEL_FUZZ_CHECK(toSet(texts) == toSet(m.matchesOf(t, m.ignoreCase)) && !hasDuplicates(texts),
                    "allWeightedMatches(%s) = %s", zelFuzzShow(t).constData(), zelFuzzShow(texts).constData());
@@ -627,10 +654,17 @@ void Harness::run(ZelFuzzReader &in)
         case 10: {
             ZelCompletion::SorterFunction f;
             switch (in.byte() % 4) {
-            case 1: f = sortByCodeUnits; break;
-            case 2: f = sortReversed; break;
-            case 3: f = sortByLength; break;
-            default: break;
+            case 1:
+                f = sortByCodeUnits;
+                break;
+            case 2:
+                f = sortReversed;
+                break;
+            case 3:
+                f = sortByLength;
+                break;
+            default:
+                break;
             }
             c.setSorterFunction(f);
             m.sorter = f;

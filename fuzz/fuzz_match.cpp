@@ -22,8 +22,8 @@ namespace
 // one (sharp s, dotted capital I, a ligature), precomposed and combining
 // accents, final and other sigma, Hebrew, a pair and its halves alone.
 const char16_t alphabet[] = {
-    u'a', u'b', u'c', u'A', u'B', u'a', u'b', u' ', u'-', u'_',
-    0x00DF, 0x1E9E, 0x0130, 0xFB01, 0x00E9, 0x00C9, 0x0301, u'e', u'f', u'i', u's', u'S',
+    u'a',   u'b',   u'c',   u'A',   u'B',   u'a',   u'b',   u' ',   u'-',   u'_', 0x00DF,
+    0x1E9E, 0x0130, 0xFB01, 0x00E9, 0x00C9, 0x0301, u'e',   u'f',   u'i',   u's', u'S',
     0x03A3, 0x03C2, 0x03C3, 0x05D0, 0x05D1, 0xD835, 0xDC9C, 0xDC9E, 0x0000,
 };
 constexpr int alphabetSize = int(sizeof alphabet / sizeof alphabet[0]);
@@ -132,7 +132,9 @@ bool subsequence(const std::vector<char32_t> &item, const std::vector<char32_t> 
 // Reversed code unit order: a sorter nothing else would give.
 void reverseSorter(QStringList &l)
 {
-    std::stable_sort(l.begin(), l.end(), [](const QString &a, const QString &b) { return b < a; });
+    std::stable_sort(l.begin(), l.end(), [](const QString &a, const QString &b) {
+        return b < a;
+    });
 }
 
 struct Harness {
@@ -233,7 +235,8 @@ struct Harness {
             ZEL_FUZZ_CHECK(r.length > 0 && r.start > end && r.start + r.length <= item.size(),
                            "bad range %lld+%lld in %s", (long long)r.start, (long long)r.length,
                            zelFuzzShow(item).constData());
-            ZEL_FUZZ_CHECK(r.start == 0 || !item.at(r.start).isLowSurrogate() || !item.at(r.start - 1).isHighSurrogate(),
+            ZEL_FUZZ_CHECK(r.start == 0 || !item.at(r.start).isLowSurrogate()
+                               || !item.at(r.start - 1).isHighSurrogate(),
                            "range splits a pair in %s", zelFuzzShow(item).constData());
             const qsizetype e = r.start + r.length;
             ZEL_FUZZ_CHECK(e == item.size() || !item.at(e).isLowSurrogate() || !item.at(e - 1).isHighSurrogate(),
@@ -292,8 +295,8 @@ struct Harness {
             ZEL_FUZZ_CHECK(expected.contains(m.text()), "unexpected match %s of %s", zelFuzzShow(m.text()).constData(),
                            zelFuzzShow(text).constData());
             const int tier = expected.value(m.text());
-            const int got = m.isExact() ? 0
-                : m.kind() == ZelMatch::Prefix  ? 1
+            const int got = m.isExact()           ? 0
+                : m.kind() == ZelMatch::Prefix    ? 1
                 : m.kind() == ZelMatch::WordStart ? 2
                 : m.kind() == ZelMatch::Substring ? 3
                                                   : 4;
@@ -301,8 +304,8 @@ struct Harness {
                            zelFuzzShow(text).constData(), got, tier);
             ZEL_FUZZ_CHECK(tier >= previousTier, "tiers out of order at %s", zelFuzzShow(m.text()).constData());
             const Item item = items.value(m.text());
-            ZEL_FUZZ_CHECK(m.weight() == item.weight, "weight of %s: %u, expected %u", zelFuzzShow(m.text()).constData(),
-                           m.weight(), item.weight);
+            ZEL_FUZZ_CHECK(m.weight() == item.weight, "weight of %s: %u, expected %u",
+                           zelFuzzShow(m.text()).constData(), m.weight(), item.weight);
             if (tier == 4) {
                 const QString fi = ZelMatcher::fold(m.text(), effectiveFolding());
                 // Word starts in folded code points: where the fold of the
@@ -330,16 +333,18 @@ struct Harness {
                                    "fuzzy %s before %s in Insertion order", zelFuzzShow(p.text()).constData(),
                                    zelFuzzShow(m.text()).constData());
                 } else if (order == ZelCompletion::Insertion) {
-                    ZEL_FUZZ_CHECK(pi.seq < item.seq, "%s before %s in Insertion order", zelFuzzShow(p.text()).constData(),
-                                   zelFuzzShow(m.text()).constData());
+                    ZEL_FUZZ_CHECK(pi.seq < item.seq, "%s before %s in Insertion order",
+                                   zelFuzzShow(p.text()).constData(), zelFuzzShow(m.text()).constData());
                 } else if (order == ZelCompletion::Sorted) {
-                    ZEL_FUZZ_CHECK(p.text() > m.text(), "%s before %s against the sorter", zelFuzzShow(p.text()).constData(),
-                                   zelFuzzShow(m.text()).constData());
+                    ZEL_FUZZ_CHECK(p.text() > m.text(), "%s before %s against the sorter",
+                                   zelFuzzShow(p.text()).constData(), zelFuzzShow(m.text()).constData());
                 } else {
                     const qint32 wa = qint32(pi.weight), wb = qint32(item.weight);
-                    ZEL_FUZZ_CHECK(wa > wb || (wa == wb && (p.score() > m.score() || (p.score() == m.score() && pi.seq < item.seq))),
-                                   "%s before %s in Weighted order", zelFuzzShow(p.text()).constData(),
-                                   zelFuzzShow(m.text()).constData());
+                    ZEL_FUZZ_CHECK(
+                        wa > wb
+                            || (wa == wb && (p.score() > m.score() || (p.score() == m.score() && pi.seq < item.seq))),
+                        "%s before %s in Weighted order", zelFuzzShow(p.text()).constData(),
+                        zelFuzzShow(m.text()).constData());
                 }
             }
             previousTier = tier;

@@ -14,14 +14,14 @@
 #include <cstdlib>
 
 // Aborts with a message; libFuzzer then records the input as a crash.
-#define ZEL_FUZZ_CHECK(cond, ...)                                                         \
-    do {                                                                                  \
-        if (!(cond)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: invariant failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::fprintf(stderr, "  " __VA_ARGS__);                                       \
-            std::fprintf(stderr, "\n");                                                   \
-            std::abort();                                                                 \
-        }                                                                                 \
+#define ZEL_FUZZ_CHECK(cond, ...)                                                                                      \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::fprintf(stderr, "%s:%d: invariant failed: %s\n", __FILE__, __LINE__, #cond);                          \
+            std::fprintf(stderr, "  " __VA_ARGS__);                                                                    \
+            std::fprintf(stderr, "\n");                                                                                \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (0)
 
 // A printable form of a text for failure messages: non-ASCII and control
@@ -72,10 +72,19 @@ public:
     {
     }
 
-    bool atEnd() const { return m_pos >= m_size; }
-    size_t remaining() const { return m_pos < m_size ? m_size - m_pos : 0; }
+    bool atEnd() const
+    {
+        return m_pos >= m_size;
+    }
+    size_t remaining() const
+    {
+        return m_pos < m_size ? m_size - m_pos : 0;
+    }
 
-    uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+    uint8_t byte()
+    {
+        return m_pos < m_size ? m_data[m_pos++] : 0;
+    }
 
     uint16_t u16()
     {

@@ -175,8 +175,8 @@ void BM_Build(benchmark::State &state)
     }
     const double bytes = double(blocks) * double(alloc->blockSize());
     state.SetLabel(std::string(orderName(order)) + (shuffled ? ", shuffled list" : ", list in file order"));
-    state.counters["ns_per_item"] = benchmark::Counter(double(words.size()),
-                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_item"] = benchmark::Counter(
+        double(words.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["tree_bytes_per_item"] = bytes / double(words.size());
     state.counters["tree_bytes_per_node"] = bytes / double(data().nodes);
     state.counters["nodes"] = double(data().nodes);
@@ -194,8 +194,8 @@ void BM_QStringListSort(benchmark::State &state)
         l.sort();
         benchmark::DoNotOptimize(l.constData());
     }
-    state.counters["ns_per_item"] = benchmark::Counter(double(words.size()),
-                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_item"] = benchmark::Counter(
+        double(words.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_QCompleterSetup(benchmark::State &state)
@@ -208,8 +208,8 @@ void BM_QCompleterSetup(benchmark::State &state)
         completer.setCompletionPrefix(data().prefixes.constFirst());
         benchmark::DoNotOptimize(completer.completionCount());
     }
-    state.counters["ns_per_item"] = benchmark::Counter(double(words.size()),
-                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_item"] = benchmark::Counter(
+        double(words.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_MakeCompletion(benchmark::State &state)
@@ -299,13 +299,20 @@ BENCHMARK(BM_Build)
     ->MinTime(2.0);
 BENCHMARK(BM_QStringListSort)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_QCompleterSetup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MakeCompletion)->DenseRange(ZelCompletion::CompletionNone, ZelCompletion::CompletionDropdownAuto)
+BENCHMARK(BM_MakeCompletion)
+    ->DenseRange(ZelCompletion::CompletionNone, ZelCompletion::CompletionDropdownAuto)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DropdownOneLetter)->Arg(ZelCompletion::Insertion)->Arg(ZelCompletion::Weighted)->Arg(ZelCompletion::Sorted)
+BENCHMARK(BM_DropdownOneLetter)
+    ->Arg(ZelCompletion::Insertion)
+    ->Arg(ZelCompletion::Weighted)
+    ->Arg(ZelCompletion::Sorted)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllMatches)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubstringCompletion)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NextMatch)->Arg(ZelCompletion::Insertion)->Arg(ZelCompletion::Weighted)->Arg(ZelCompletion::Sorted)
+BENCHMARK(BM_NextMatch)
+    ->Arg(ZelCompletion::Insertion)
+    ->Arg(ZelCompletion::Weighted)
+    ->Arg(ZelCompletion::Sorted)
     ->Unit(benchmark::kNanosecond);
 
 int main(int argc, char **argv)

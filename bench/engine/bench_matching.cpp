@@ -63,8 +63,8 @@ QStringList itemsOf(const QStringList &words, qsizetype count)
     QSet<QString> seen(words.cbegin(), words.cend());
     QRandomGenerator rng(1000000);
     while (items.size() < count) {
-        const QString phrase = words.at(rng.bounded(int(words.size()))) + QLatin1Char(' ')
-            + words.at(rng.bounded(int(words.size())));
+        const QString phrase =
+            words.at(rng.bounded(int(words.size()))) + QLatin1Char(' ') + words.at(rng.bounded(int(words.size())));
         if (!seen.contains(phrase)) {
             seen.insert(phrase);
             items.append(phrase);
@@ -137,18 +137,24 @@ void run(const char *label, const QStringList &items, const QStringList &script,
     qsizetype prefixRows = 0;
     qsizetype allRows = 0;
     std::vector<Contender> contenders;
-    contenders.push_back({"prefix only", [&](const QString &t) {
+    contenders.push_back({"prefix only",
+                          [&](const QString &t) {
                               prefixOnly.makeCompletion(t);
                               prefixRows += prefixOnly.allMatches().size();
-                          }, {}});
-    contenders.push_back({"all four kinds, folded", [&](const QString &t) {
+                          },
+                          {}});
+    contenders.push_back({"all four kinds, folded",
+                          [&](const QString &t) {
                               allKinds.makeCompletion(t);
                               allRows += allKinds.allMatches().size();
-                          }, {}});
-    contenders.push_back({"QCompleter MatchContains", [&](const QString &t) {
+                          },
+                          {}});
+    contenders.push_back({"QCompleter MatchContains",
+                          [&](const QString &t) {
                               completer.setCompletionPrefix(t);
                               completer.completionCount();
-                          }, {}});
+                          },
+                          {}});
 
     QElapsedTimer timer;
     size_t turn = 0;
@@ -182,7 +188,8 @@ void run(const char *label, const QStringList &items, const QStringList &script,
     std::printf("   index built from the tree in %.0f ms, sorted indexes at the first search %.0f ms\n", indexMs,
                 firstSearchMs);
     if (markdown) {
-        std::printf("\n| %s | Median ms | p99 ms | Max ms | First letter, median ms | First letter, max ms | Median / prefix only | p99 / prefix only |\n",
+        std::printf("\n| %s | Median ms | p99 ms | Max ms | First letter, median ms | First letter, max ms | Median / "
+                    "prefix only | p99 / prefix only |\n",
                     label);
         std::printf("|---|---|---|---|---|---|---|---|\n");
     }
@@ -197,7 +204,9 @@ void run(const char *label, const QStringList &items, const QStringList &script,
             for (size_t i = 0; i < order.size(); ++i) {
                 order[i] = i;
             }
-            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return c.stats.all[a] > c.stats.all[b]; });
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return c.stats.all[a] > c.stats.all[b];
+            });
             for (int i = 0; i < s_slowest && i < int(order.size()); ++i) {
                 std::printf("      %8.2f ms  \"%s\"\n", c.stats.all[order[size_t(i)]],
                             qPrintable(c.stats.texts[order[size_t(i)]]));
@@ -207,7 +216,8 @@ void run(const char *label, const QStringList &items, const QStringList &script,
             std::printf("| %s | %.3f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", c.name, med, p99, max, fmed, fmax,
                         med / base, p99 / baseP99);
         } else {
-            std::printf("   %-26s median %8.3f ms  p99 %7.2f ms  max %7.2f ms  first letter median %6.2f max %6.2f ms  (x%.2f, p99 x%.2f)\n",
+            std::printf("   %-26s median %8.3f ms  p99 %7.2f ms  max %7.2f ms  first letter median %6.2f max %6.2f ms  "
+                        "(x%.2f, p99 x%.2f)\n",
                         c.name, med, p99, max, fmed, fmax, med / base, p99 / baseP99);
         }
     }

@@ -210,7 +210,8 @@ void wideAlphabets(const std::vector<int> &sizes)
                 "order; `setItems` into a new object, median of %d. Baselines: append and `sort()` a QStringList; "
                 "a QCompleter over a QStringListModel with its first query.\n\n",
                 g_rounds);
-    std::printf("| Items | Order | CJK ms | CJK ns/item | letters ms | letters ns/item | CJK / letters | QStringList sort ms (CJK) | QCompleter ms (CJK) |\n");
+    std::printf("| Items | Order | CJK ms | CJK ns/item | letters ms | letters ns/item | CJK / letters | QStringList "
+                "sort ms (CJK) | QCompleter ms (CJK) |\n");
     std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int n : sizes) {
         const QStringList cjk = wideItems(n, true, 14);
@@ -321,8 +322,8 @@ void memoryAndClearing(const std::vector<std::pair<QString, QStringList>> &lists
         }
         const double zh = median(zelHeap), qh = median(qcHeap), b = median(build), cl = median(clearMs);
         std::printf("| %s | %.1f | %.1f | %.1f | %.2f | %.2f | %.1f | %.2f | %.2f | %.3f | %.0f / %.0f / %.0f |\n",
-                    qPrintable(entry.first), mb(raw), mb(zh), mb(qh), zh / qh, zh / raw, b, cl, median(destroyMs), cl / b,
-                    mb(rssBefore), mb(rssBuilt), mb(rssCleared));
+                    qPrintable(entry.first), mb(raw), mb(zh), mb(qh), zh / qh, zh / raw, b, cl, median(destroyMs),
+                    cl / b, mb(rssBefore), mb(rssBuilt), mb(rssCleared));
     }
 }
 
@@ -369,8 +370,8 @@ std::vector<Keystroke> typingScript(const QStringList &words, int count)
         do {
             w = words.at(rng.bounded(int(words.size())));
         } while (w.isEmpty() || !std::all_of(w.cbegin(), w.cend(), [](QChar c) {
-            return c.isLetter() && c.unicode() < 128;
-        }));
+                     return c.isLetter() && c.unicode() < 128;
+                 }));
         for (qsizetype k = 1; k <= w.size(); ++k) {
             script.push_back({w.left(k), k == 1});
             if (k > 1 && rng.bounded(100) < 8) {
@@ -392,7 +393,8 @@ void keystrokes(const QString &name, const QStringList &words)
                 g_rounds);
     const std::vector<Keystroke> script = typingScript(words, 300);
     ZelCompletion objects[3];
-    const ZelCompletion::CompOrder orders[3] = {ZelCompletion::Insertion, ZelCompletion::Sorted, ZelCompletion::Weighted};
+    const ZelCompletion::CompOrder orders[3] = {ZelCompletion::Insertion, ZelCompletion::Sorted,
+                                                ZelCompletion::Weighted};
     for (int i = 0; i < 3; ++i) {
         objects[i].setOrder(orders[i]);
         objects[i].setItems(words);
@@ -438,13 +440,17 @@ void keystrokes(const QString &name, const QStringList &words)
         (void)counting.makeCompletion(k.text);
         (void)counting.allMatches();
     }
-    std::printf("| Order | median ms | p99 ms | max ms | first letter median ms | first letter max ms | p99 / Insertion | first letter max / Insertion |\n");
+    std::printf("| Order | median ms | p99 ms | max ms | first letter median ms | first letter max ms | p99 / "
+                "Insertion | first letter max / Insertion |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int i = 0; i < 3; ++i) {
         std::printf("| %s | %.3f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n",
-                    i == 0 ? "Insertion" : i == 1 ? "Sorted" : "Weighted", median(times[i]), percentile(times[i], 0.99),
-                    percentile(times[i], 1.0), median(first[i]), percentile(first[i], 1.0),
-                    percentile(times[i], 0.99) / percentile(times[0], 0.99), percentile(first[i], 1.0) / percentile(first[0], 1.0));
+                    i == 0       ? "Insertion"
+                        : i == 1 ? "Sorted"
+                                 : "Weighted",
+                    median(times[i]), percentile(times[i], 0.99), percentile(times[i], 1.0), median(first[i]),
+                    percentile(first[i], 1.0), percentile(times[i], 0.99) / percentile(times[0], 0.99),
+                    percentile(first[i], 1.0) / percentile(first[0], 1.0));
     }
     std::printf("\nSorter runs: %d for %zu keystrokes (a custom sorter; the default one also narrows the held "
                 "list as the user types on).\n",
@@ -463,8 +469,9 @@ void keystrokes(const QString &name, const QStringList &words)
             letter = it.key();
         }
     }
-    std::printf("\n| `nextMatch()` over the %d matches of \"%s\" | first step us | later steps, mean us |\n|---|---:|---:|\n",
-                best, qPrintable(QString(letter)));
+    std::printf(
+        "\n| `nextMatch()` over the %d matches of \"%s\" | first step us | later steps, mean us |\n|---|---:|---:|\n",
+        best, qPrintable(QString(letter)));
     for (int i = 0; i < 3; ++i) {
         ZelCompletion &c = objects[i];
         c.setCompletionMode(ZelCompletion::CompletionAuto);
@@ -491,7 +498,8 @@ void shuffled(const std::vector<std::pair<QString, QStringList>> &lists)
                 "median ShortAuto and Dropdown `makeCompletion` over 1,000 random prefixes of 1 to 4 letters on "
                 "each tree. Medians of %d.\n\n",
                 g_rounds);
-    std::printf("| Words | sorted ns/item | shuffled ns/item | shuffled / sorted | ShortAuto us, sorted / shuffled tree | Dropdown us, sorted / shuffled tree |\n");
+    std::printf("| Words | sorted ns/item | shuffled ns/item | shuffled / sorted | ShortAuto us, sorted / shuffled "
+                "tree | Dropdown us, sorted / shuffled tree |\n");
     std::printf("|---|---:|---:|---:|---|---|\n");
     for (const auto &entry : lists) {
         QStringList sortedList = entry.second;

@@ -81,7 +81,11 @@ void configText(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * content.size());
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(configText)->RangeMultiplier(10)->Range(100, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(configText)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // Binary garbage of n MiB: skipped line by line at a steady rate.
 void configGarbage(benchmark::State &state)

@@ -256,10 +256,11 @@ std::unique_ptr<Subject> lineEditSubject(ZelCompletion::CompletionMode mode, Zel
     edit->setCompletionObject(completion);
     edit->setCompletionMode(mode);
     subject->edit = edit;
-    subject->name = QStringLiteral("ZelLineEdit, %1")
-                        .arg(mode == ZelCompletion::CompletionDropdown           ? QStringLiteral("CompletionDropdown")
-                                 : mode == ZelCompletion::CompletionDropdownAuto ? QStringLiteral("CompletionDropdownAuto")
-                                                                                 : QStringLiteral("CompletionAuto"));
+    subject->name =
+        QStringLiteral("ZelLineEdit, %1")
+            .arg(mode == ZelCompletion::CompletionDropdown           ? QStringLiteral("CompletionDropdown")
+                     : mode == ZelCompletion::CompletionDropdownAuto ? QStringLiteral("CompletionDropdownAuto")
+                                                                     : QStringLiteral("CompletionAuto"));
     if (completion->order() == ZelCompletion::Sorted) {
         subject->name += QStringLiteral(", Sorted order");
     } else if (completion->order() == ZelCompletion::Weighted) {
@@ -355,12 +356,8 @@ int main(int argc, char **argv)
     const QStringList words = loadWords(dict, &generated);
     const std::vector<Keystroke> script = makeScript(words, wordCount);
     std::printf("items: %lld (%s), script: %d words, %zu keystrokes, %d rounds, platform %s\n",
-                static_cast<long long>(words.size()),
-                generated ? "generated" : qPrintable(dict),
-                wordCount,
-                script.size(),
-                rounds,
-                qPrintable(QGuiApplication::platformName()));
+                static_cast<long long>(words.size()), generated ? "generated" : qPrintable(dict), wordCount,
+                script.size(), rounds, qPrintable(QGuiApplication::platformName()));
     std::fflush(stdout);
 
     ZelCompletion completion;
@@ -373,7 +370,8 @@ int main(int argc, char **argv)
         // Like for like: the completion box shows up to 15 rows at once.
         subjects.push_back(completerSubject(words, 15));
     }
-    for (auto mode : {ZelCompletion::CompletionDropdown, ZelCompletion::CompletionDropdownAuto, ZelCompletion::CompletionAuto}) {
+    for (auto mode :
+         {ZelCompletion::CompletionDropdown, ZelCompletion::CompletionDropdownAuto, ZelCompletion::CompletionAuto}) {
         subjects.push_back(lineEditSubject(mode, &completion));
     }
     ZelCompletion sorted;
@@ -421,17 +419,16 @@ int main(int argc, char **argv)
                     "| median / QCompleter, 15 rows | mean rows shown |\n");
         std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
         for (const Stats &s : results) {
-            std::printf("| %s | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f | %.0f |\n",
-                        qPrintable(s.name), s.median, s.p99, s.max, s.median / base.median, s.p99 / base.p99,
-                        s.median / base15.median, s.meanRows);
+            std::printf("| %s | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f | %.0f |\n", qPrintable(s.name), s.median,
+                        s.p99, s.max, s.median / base.median, s.p99 / base.p99, s.median / base15.median, s.meanRows);
         }
     } else {
-        std::printf("\n%-42s %10s %10s %10s %10s %10s %10s %12s %8s\n", "run", "median ms", "p99 ms", "max ms", "mean ms",
-                    "median/QC", "p99/QC", "median/QC15", "rows");
+        std::printf("\n%-42s %10s %10s %10s %10s %10s %10s %12s %8s\n", "run", "median ms", "p99 ms", "max ms",
+                    "mean ms", "median/QC", "p99/QC", "median/QC15", "rows");
         for (const Stats &s : results) {
-            std::printf("%-42s %10.3f %10.3f %10.3f %10.3f %10.2f %10.2f %12.2f %8.0f\n",
-                        qPrintable(s.name), s.median, s.p99, s.max, s.mean, s.median / base.median, s.p99 / base.p99,
-                        s.median / base15.median, s.meanRows);
+            std::printf("%-42s %10.3f %10.3f %10.3f %10.3f %10.2f %10.2f %12.2f %8.0f\n", qPrintable(s.name), s.median,
+                        s.p99, s.max, s.mean, s.median / base.median, s.p99 / base.p99, s.median / base15.median,
+                        s.meanRows);
         }
     }
 
@@ -475,7 +472,8 @@ int main(int argc, char **argv)
             ok = false;
         }
         if (withCompleter && results[i].median > base.median) {
-            std::printf("target missed: %s median %.3f ms > QCompleter's %.3f ms\n", qPrintable(results[i].name), results[i].median, base.median);
+            std::printf("target missed: %s median %.3f ms > QCompleter's %.3f ms\n", qPrintable(results[i].name),
+                        results[i].median, base.median);
             ok = false;
         }
     }

@@ -223,7 +223,8 @@ QWidget *DemoWindow::createWordGroup()
     form->addRow(QString(), m_status);
     updateStatus();
 
-    m_returnNote = new ElidingLabel(tr("Return adds the typed text as a new word, or counts a known word as used."), group);
+    m_returnNote =
+        new ElidingLabel(tr("Return adds the typed text as a new word, or counts a known word as used."), group);
     m_returnNote->setObjectName(QStringLiteral("returnNote"));
     form->addRow(QString(), m_returnNote);
 
@@ -276,7 +277,8 @@ QWidget *DemoWindow::createMoreGroup()
     m_email->setValidator(m_emailValidator);
     m_emailState = new QLabel(group);
     m_emailState->setObjectName(QStringLiteral("emailState"));
-    m_emailState->setMinimumWidth(m_emailState->fontMetrics().horizontalAdvance(QStringLiteral("\u2714 complete address ")));
+    m_emailState->setMinimumWidth(
+        m_emailState->fontMetrics().horizontalAdvance(QStringLiteral("\u2714 complete address ")));
     connect(m_email, &QLineEdit::textChanged, this, &DemoWindow::updateEmailState);
     emailRow->addWidget(m_email, 1);
     emailRow->addWidget(m_emailState);
@@ -365,20 +367,23 @@ QString DemoWindow::keysOf(ZelCompletionBase::KeyBindingType type) const
 // What the keys do in the current mode, with the keys the user has bound.
 void DemoWindow::updateHint()
 {
-    const QString substring = tr("%1 lists the words that contain the text.").arg(keysOf(ZelCompletionBase::KeySubstringCompletion));
-    const QString rotation = tr("%1 and %2 step through the matches.")
-                                 .arg(keysOf(ZelCompletionBase::KeyPreviousMatch), keysOf(ZelCompletionBase::KeyNextMatch));
+    const QString substring =
+        tr("%1 lists the words that contain the text.").arg(keysOf(ZelCompletionBase::KeySubstringCompletion));
+    const QString rotation =
+        tr("%1 and %2 step through the matches.")
+            .arg(keysOf(ZelCompletionBase::KeyPreviousMatch), keysOf(ZelCompletionBase::KeyNextMatch));
     const QList<QKeySequence> showKeys = ZelStandardShortcut::showCompletions();
-    const QString show = tr("%1 lists the matches again.")
-                             .arg(showKeys.isEmpty() ? tr("(no key)") : showKeys.constFirst().toString(QKeySequence::NativeText));
+    const QString show =
+        tr("%1 lists the matches again.")
+            .arg(showKeys.isEmpty() ? tr("(no key)") : showKeys.constFirst().toString(QKeySequence::NativeText));
     QString hint;
     switch (m_wordField->completionMode()) {
     case ZelCompletion::CompletionNone:
         hint = tr("No completion. Right-click the field to choose a mode.");
         break;
     case ZelCompletion::CompletionManual:
-        hint = tr("Press %1 twice to list the matches.").arg(keysOf(ZelCompletionBase::KeyCompleteText)) + QLatin1Char(' ')
-            + substring + QLatin1Char(' ') + show;
+        hint = tr("Press %1 twice to list the matches.").arg(keysOf(ZelCompletionBase::KeyCompleteText))
+            + QLatin1Char(' ') + substring + QLatin1Char(' ') + show;
         break;
     case ZelCompletion::CompletionAuto:
     case ZelCompletion::CompletionShortAuto:
@@ -412,7 +417,8 @@ void DemoWindow::applyOrder(int index)
 
 void DemoWindow::showCompletionTime(const QString &text, qint64 nanoseconds)
 {
-    m_latest = tr("latest completion of \u201c%1\u201d: %2 ms").arg(text, QLocale().toString(nanoseconds / 1e6, 'f', 3));
+    m_latest =
+        tr("latest completion of \u201c%1\u201d: %2 ms").arg(text, QLocale().toString(nanoseconds / 1e6, 'f', 3));
     updateStatus();
 }
 
@@ -424,12 +430,9 @@ void DemoWindow::showKeysInMenu(QMenu *menu)
         const char *text;
         QList<QKeySequence> keys;
     } entries[] = {
-        {"&Undo", ZelStandardShortcut::undo()},
-        {"&Redo", ZelStandardShortcut::redo()},
-        {"Cu&t", ZelStandardShortcut::cut()},
-        {"&Copy", ZelStandardShortcut::copy()},
-        {"&Paste", ZelStandardShortcut::paste()},
-        {"Select All", QKeySequence::keyBindings(QKeySequence::SelectAll)},
+        {"&Undo", ZelStandardShortcut::undo()},   {"&Redo", ZelStandardShortcut::redo()},
+        {"Cu&t", ZelStandardShortcut::cut()},     {"&Copy", ZelStandardShortcut::copy()},
+        {"&Paste", ZelStandardShortcut::paste()}, {"Select All", QKeySequence::keyBindings(QKeySequence::SelectAll)},
     };
     for (QAction *action : menu->actions()) {
         const QString text = action->text().section(QLatin1Char('\t'), 0, 0);

@@ -30,12 +30,9 @@ struct ModeName {
 };
 
 const ModeName modeNames[] = {
-    {"none", ZelCompletion::CompletionNone},
-    {"manual", ZelCompletion::CompletionManual},
-    {"auto", ZelCompletion::CompletionAuto},
-    {"shortauto", ZelCompletion::CompletionShortAuto},
-    {"dropdown", ZelCompletion::CompletionDropdown},
-    {"dropdownauto", ZelCompletion::CompletionDropdownAuto},
+    {"none", ZelCompletion::CompletionNone},         {"manual", ZelCompletion::CompletionManual},
+    {"auto", ZelCompletion::CompletionAuto},         {"shortauto", ZelCompletion::CompletionShortAuto},
+    {"dropdown", ZelCompletion::CompletionDropdown}, {"dropdownauto", ZelCompletion::CompletionDropdownAuto},
 };
 
 void printError(const QString &message)
@@ -142,19 +139,22 @@ int main(int argc, char **argv)
     const QCommandLineOption itemsOption(QStringLiteral("items"),
                                          QStringLiteral("Complete the word field from FILE (one item a line, UTF-8)."),
                                          QStringLiteral("FILE"));
-    const QCommandLineOption modeOption(QStringLiteral("mode"),
-                                        QStringLiteral("Completion mode of the word field: %1.").arg(modeList.join(QStringLiteral(", "))),
-                                        QStringLiteral("MODE"), QStringLiteral("dropdown"));
-    const QCommandLineOption matchOption(QStringLiteral("match"),
-                                         QStringLiteral("How the word field finds items: prefix, wordstart, substring, fuzzy or all "
-                                                        "(all but prefix ignore case and accents)."),
-                                         QStringLiteral("KIND"), QStringLiteral("prefix"));
+    const QCommandLineOption modeOption(
+        QStringLiteral("mode"),
+        QStringLiteral("Completion mode of the word field: %1.").arg(modeList.join(QStringLiteral(", "))),
+        QStringLiteral("MODE"), QStringLiteral("dropdown"));
+    const QCommandLineOption matchOption(
+        QStringLiteral("match"),
+        QStringLiteral("How the word field finds items: prefix, wordstart, substring, fuzzy or all "
+                       "(all but prefix ignore case and accents)."),
+        QStringLiteral("KIND"), QStringLiteral("prefix"));
     const QCommandLineOption prefixOption(QStringLiteral("prefix"),
                                           QStringLiteral("Text typed into the word field for --screenshot."),
                                           QStringLiteral("TEXT"), QStringLiteral("compl"));
-    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-                                              QStringLiteral("Type the prefix, save the window with its popup as PNG to FILE and exit."),
-                                              QStringLiteral("FILE"));
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Type the prefix, save the window with its popup as PNG to FILE and exit."),
+        QStringLiteral("FILE"));
     parser.addOption(itemsOption);
     parser.addOption(modeOption);
     parser.addOption(matchOption);
@@ -173,7 +173,8 @@ int main(int argc, char **argv)
 
     int modeIndex = modeList.indexOf(parser.value(modeOption).toLower());
     if (modeIndex < 0) {
-        printError(QStringLiteral("unknown mode %1 (one of: %2)").arg(parser.value(modeOption), modeList.join(QStringLiteral(", "))));
+        printError(QStringLiteral("unknown mode %1 (one of: %2)")
+                       .arg(parser.value(modeOption), modeList.join(QStringLiteral(", "))));
         return 2;
     }
 
@@ -181,10 +182,8 @@ int main(int argc, char **argv)
         const char *name;
         ZelCompletion::MatchKinds kinds;
     } matchNames[] = {
-        {"prefix", ZelCompletion::Prefix},
-        {"wordstart", ZelCompletion::WordStart},
-        {"substring", ZelCompletion::Substring},
-        {"fuzzy", ZelCompletion::Fuzzy},
+        {"prefix", ZelCompletion::Prefix},       {"wordstart", ZelCompletion::WordStart},
+        {"substring", ZelCompletion::Substring}, {"fuzzy", ZelCompletion::Fuzzy},
         {"all", ZelCompletion::AllMatchKinds},
     };
     const QString matchName = parser.value(matchOption).toLower();
@@ -196,7 +195,8 @@ int main(int argc, char **argv)
             matchKinds = m.kinds;
     }
     if (!matchKinds) {
-        printError(QStringLiteral("unknown match kind %1 (one of: %2)").arg(parser.value(matchOption), matchList.join(QStringLiteral(", "))));
+        printError(QStringLiteral("unknown match kind %1 (one of: %2)")
+                       .arg(parser.value(matchOption), matchList.join(QStringLiteral(", "))));
         return 2;
     }
 

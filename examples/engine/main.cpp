@@ -11,7 +11,8 @@ namespace
 {
 void print(const char *label, const QString &value)
 {
-    std::printf("  %-24s %s\n", label, value.isNull() ? "(none)" : qPrintable(QLatin1Char('"') + value + QLatin1Char('"')));
+    std::printf("  %-24s %s\n", label,
+                value.isNull() ? "(none)" : qPrintable(QLatin1Char('"') + value + QLatin1Char('"')));
 }
 }
 
@@ -57,7 +58,8 @@ int main(int argc, char **argv)
     }
     std::printf("\n");
     completion.setIgnoreCase(true);
-    std::printf("all matches, ignoring case: %s\n", qPrintable(completion.allMatches(prefix).join(QStringLiteral(", "))));
+    std::printf("all matches, ignoring case: %s\n",
+                qPrintable(completion.allMatches(prefix).join(QStringLiteral(", "))));
     std::printf("items containing \"on\": %s\n",
                 qPrintable(completion.substringCompletion(QStringLiteral("on")).join(QStringLiteral(", "))));
     return 0;

@@ -74,16 +74,17 @@ int main(int argc, char **argv)
     const QCommandLineOption prefixOption(QStringLiteral("prefix"),
                                           QStringLiteral("Text typed into the field for --screenshot."),
                                           QStringLiteral("TEXT"), QStringLiteral("compl"));
-    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-                                              QStringLiteral("Type the prefix, save the window as PNG to FILE and exit."),
-                                              QStringLiteral("FILE"));
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"), QStringLiteral("Type the prefix, save the window as PNG to FILE and exit."),
+        QStringLiteral("FILE"));
     parser.addOption(itemsOption);
     parser.addOption(prefixOption);
     parser.addOption(screenshotOption);
     parser.process(app);
 
     QStringList items;
-    const QString source = parser.isSet(itemsOption) ? parser.value(itemsOption) : QStringLiteral(":/quickexample/words.txt");
+    const QString source =
+        parser.isSet(itemsOption) ? parser.value(itemsOption) : QStringLiteral(":/quickexample/words.txt");
     if (!readItems(source, &items)) {
         printError(QStringLiteral("cannot read item file %1").arg(source));
         return 2;
@@ -93,7 +94,8 @@ int main(int argc, char **argv)
     engine.addImportPath(QStringLiteral(ZEL_QML_BUILD_DIR));
     engine.setInitialProperties({{QStringLiteral("words"), items}});
     engine.load(QUrl(QStringLiteral("qrc:/quickexample/Main.qml")));
-    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    auto *window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window) {
         printError(QStringLiteral("cannot load the window"));
         return 1;

@@ -194,7 +194,8 @@ void ZelCompletionPrivate::updateMatcher()
         matcher.reset();
         return;
     }
-    const ZelCompletion::MatchFolding folding = matchFolding | (ignoreCase ? ZelCompletion::FoldCase : ZelCompletion::NoFolding);
+    const ZelCompletion::MatchFolding folding =
+        matchFolding | (ignoreCase ? ZelCompletion::FoldCase : ZelCompletion::NoFolding);
     if (matcher) {
         matcher->setKinds(matchKinds);
         matcher->setFolding(folding);
@@ -533,8 +534,9 @@ QList<ZelMatch> ZelCompletion::rankedMatches(const QString &text, qsizetype limi
     bool dummy = false;
     ZelCompTree::searchAll(d->treeRoot.get(), text, d->ignoreCase, collect, dummy);
     if (d->order == Weighted) {
-        std::stable_sort(collect.items.begin(), collect.items.end(),
-                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        std::stable_sort(collect.items.begin(), collect.items.end(), [](const auto &a, const auto &b) {
+            return a.first > b.first;
+        });
     } else if (d->order == Sorted) {
         QStringList texts;
         QHash<QString, int> weights;

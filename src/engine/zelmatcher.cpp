@@ -17,110 +17,41 @@ struct FullFold {
 // entries of the Unicode case folding data), generated from Python's
 // str.casefold(). Sorted by code point.
 static const FullFold fullFolds[] = {
-    {0x00DF, {0x73, 0x73, 0}},
-    {0x0130, {0x69, 0x307, 0}},
-    {0x0149, {0x2bc, 0x6e, 0}},
-    {0x01F0, {0x6a, 0x30c, 0}},
-    {0x0390, {0x3b9, 0x308, 0x301}},
-    {0x03B0, {0x3c5, 0x308, 0x301}},
-    {0x0587, {0x565, 0x582, 0}},
-    {0x1E96, {0x68, 0x331, 0}},
-    {0x1E97, {0x74, 0x308, 0}},
-    {0x1E98, {0x77, 0x30a, 0}},
-    {0x1E99, {0x79, 0x30a, 0}},
-    {0x1E9A, {0x61, 0x2be, 0}},
-    {0x1E9E, {0x73, 0x73, 0}},
-    {0x1F50, {0x3c5, 0x313, 0}},
-    {0x1F52, {0x3c5, 0x313, 0x300}},
-    {0x1F54, {0x3c5, 0x313, 0x301}},
-    {0x1F56, {0x3c5, 0x313, 0x342}},
-    {0x1F80, {0x1f00, 0x3b9, 0}},
-    {0x1F81, {0x1f01, 0x3b9, 0}},
-    {0x1F82, {0x1f02, 0x3b9, 0}},
-    {0x1F83, {0x1f03, 0x3b9, 0}},
-    {0x1F84, {0x1f04, 0x3b9, 0}},
-    {0x1F85, {0x1f05, 0x3b9, 0}},
-    {0x1F86, {0x1f06, 0x3b9, 0}},
-    {0x1F87, {0x1f07, 0x3b9, 0}},
-    {0x1F88, {0x1f00, 0x3b9, 0}},
-    {0x1F89, {0x1f01, 0x3b9, 0}},
-    {0x1F8A, {0x1f02, 0x3b9, 0}},
-    {0x1F8B, {0x1f03, 0x3b9, 0}},
-    {0x1F8C, {0x1f04, 0x3b9, 0}},
-    {0x1F8D, {0x1f05, 0x3b9, 0}},
-    {0x1F8E, {0x1f06, 0x3b9, 0}},
-    {0x1F8F, {0x1f07, 0x3b9, 0}},
-    {0x1F90, {0x1f20, 0x3b9, 0}},
-    {0x1F91, {0x1f21, 0x3b9, 0}},
-    {0x1F92, {0x1f22, 0x3b9, 0}},
-    {0x1F93, {0x1f23, 0x3b9, 0}},
-    {0x1F94, {0x1f24, 0x3b9, 0}},
-    {0x1F95, {0x1f25, 0x3b9, 0}},
-    {0x1F96, {0x1f26, 0x3b9, 0}},
-    {0x1F97, {0x1f27, 0x3b9, 0}},
-    {0x1F98, {0x1f20, 0x3b9, 0}},
-    {0x1F99, {0x1f21, 0x3b9, 0}},
-    {0x1F9A, {0x1f22, 0x3b9, 0}},
-    {0x1F9B, {0x1f23, 0x3b9, 0}},
-    {0x1F9C, {0x1f24, 0x3b9, 0}},
-    {0x1F9D, {0x1f25, 0x3b9, 0}},
-    {0x1F9E, {0x1f26, 0x3b9, 0}},
-    {0x1F9F, {0x1f27, 0x3b9, 0}},
-    {0x1FA0, {0x1f60, 0x3b9, 0}},
-    {0x1FA1, {0x1f61, 0x3b9, 0}},
-    {0x1FA2, {0x1f62, 0x3b9, 0}},
-    {0x1FA3, {0x1f63, 0x3b9, 0}},
-    {0x1FA4, {0x1f64, 0x3b9, 0}},
-    {0x1FA5, {0x1f65, 0x3b9, 0}},
-    {0x1FA6, {0x1f66, 0x3b9, 0}},
-    {0x1FA7, {0x1f67, 0x3b9, 0}},
-    {0x1FA8, {0x1f60, 0x3b9, 0}},
-    {0x1FA9, {0x1f61, 0x3b9, 0}},
-    {0x1FAA, {0x1f62, 0x3b9, 0}},
-    {0x1FAB, {0x1f63, 0x3b9, 0}},
-    {0x1FAC, {0x1f64, 0x3b9, 0}},
-    {0x1FAD, {0x1f65, 0x3b9, 0}},
-    {0x1FAE, {0x1f66, 0x3b9, 0}},
-    {0x1FAF, {0x1f67, 0x3b9, 0}},
-    {0x1FB2, {0x1f70, 0x3b9, 0}},
-    {0x1FB3, {0x3b1, 0x3b9, 0}},
-    {0x1FB4, {0x3ac, 0x3b9, 0}},
-    {0x1FB6, {0x3b1, 0x342, 0}},
-    {0x1FB7, {0x3b1, 0x342, 0x3b9}},
-    {0x1FBC, {0x3b1, 0x3b9, 0}},
-    {0x1FC2, {0x1f74, 0x3b9, 0}},
-    {0x1FC3, {0x3b7, 0x3b9, 0}},
-    {0x1FC4, {0x3ae, 0x3b9, 0}},
-    {0x1FC6, {0x3b7, 0x342, 0}},
-    {0x1FC7, {0x3b7, 0x342, 0x3b9}},
-    {0x1FCC, {0x3b7, 0x3b9, 0}},
-    {0x1FD2, {0x3b9, 0x308, 0x300}},
-    {0x1FD3, {0x3b9, 0x308, 0x301}},
-    {0x1FD6, {0x3b9, 0x342, 0}},
-    {0x1FD7, {0x3b9, 0x308, 0x342}},
-    {0x1FE2, {0x3c5, 0x308, 0x300}},
-    {0x1FE3, {0x3c5, 0x308, 0x301}},
-    {0x1FE4, {0x3c1, 0x313, 0}},
-    {0x1FE6, {0x3c5, 0x342, 0}},
-    {0x1FE7, {0x3c5, 0x308, 0x342}},
-    {0x1FF2, {0x1f7c, 0x3b9, 0}},
-    {0x1FF3, {0x3c9, 0x3b9, 0}},
-    {0x1FF4, {0x3ce, 0x3b9, 0}},
-    {0x1FF6, {0x3c9, 0x342, 0}},
-    {0x1FF7, {0x3c9, 0x342, 0x3b9}},
-    {0x1FFC, {0x3c9, 0x3b9, 0}},
-    {0xFB00, {0x66, 0x66, 0}},
-    {0xFB01, {0x66, 0x69, 0}},
-    {0xFB02, {0x66, 0x6c, 0}},
-    {0xFB03, {0x66, 0x66, 0x69}},
-    {0xFB04, {0x66, 0x66, 0x6c}},
-    {0xFB05, {0x73, 0x74, 0}},
-    {0xFB06, {0x73, 0x74, 0}},
-    {0xFB13, {0x574, 0x576, 0}},
-    {0xFB14, {0x574, 0x565, 0}},
-    {0xFB15, {0x574, 0x56b, 0}},
-    {0xFB16, {0x57e, 0x576, 0}},
-    {0xFB17, {0x574, 0x56d, 0}},
+    {0x00DF, {0x73, 0x73, 0}},       {0x0130, {0x69, 0x307, 0}},      {0x0149, {0x2bc, 0x6e, 0}},
+    {0x01F0, {0x6a, 0x30c, 0}},      {0x0390, {0x3b9, 0x308, 0x301}}, {0x03B0, {0x3c5, 0x308, 0x301}},
+    {0x0587, {0x565, 0x582, 0}},     {0x1E96, {0x68, 0x331, 0}},      {0x1E97, {0x74, 0x308, 0}},
+    {0x1E98, {0x77, 0x30a, 0}},      {0x1E99, {0x79, 0x30a, 0}},      {0x1E9A, {0x61, 0x2be, 0}},
+    {0x1E9E, {0x73, 0x73, 0}},       {0x1F50, {0x3c5, 0x313, 0}},     {0x1F52, {0x3c5, 0x313, 0x300}},
+    {0x1F54, {0x3c5, 0x313, 0x301}}, {0x1F56, {0x3c5, 0x313, 0x342}}, {0x1F80, {0x1f00, 0x3b9, 0}},
+    {0x1F81, {0x1f01, 0x3b9, 0}},    {0x1F82, {0x1f02, 0x3b9, 0}},    {0x1F83, {0x1f03, 0x3b9, 0}},
+    {0x1F84, {0x1f04, 0x3b9, 0}},    {0x1F85, {0x1f05, 0x3b9, 0}},    {0x1F86, {0x1f06, 0x3b9, 0}},
+    {0x1F87, {0x1f07, 0x3b9, 0}},    {0x1F88, {0x1f00, 0x3b9, 0}},    {0x1F89, {0x1f01, 0x3b9, 0}},
+    {0x1F8A, {0x1f02, 0x3b9, 0}},    {0x1F8B, {0x1f03, 0x3b9, 0}},    {0x1F8C, {0x1f04, 0x3b9, 0}},
+    {0x1F8D, {0x1f05, 0x3b9, 0}},    {0x1F8E, {0x1f06, 0x3b9, 0}},    {0x1F8F, {0x1f07, 0x3b9, 0}},
+    {0x1F90, {0x1f20, 0x3b9, 0}},    {0x1F91, {0x1f21, 0x3b9, 0}},    {0x1F92, {0x1f22, 0x3b9, 0}},
+    {0x1F93, {0x1f23, 0x3b9, 0}},    {0x1F94, {0x1f24, 0x3b9, 0}},    {0x1F95, {0x1f25, 0x3b9, 0}},
+    {0x1F96, {0x1f26, 0x3b9, 0}},    {0x1F97, {0x1f27, 0x3b9, 0}},    {0x1F98, {0x1f20, 0x3b9, 0}},
+    {0x1F99, {0x1f21, 0x3b9, 0}},    {0x1F9A, {0x1f22, 0x3b9, 0}},    {0x1F9B, {0x1f23, 0x3b9, 0}},
+    {0x1F9C, {0x1f24, 0x3b9, 0}},    {0x1F9D, {0x1f25, 0x3b9, 0}},    {0x1F9E, {0x1f26, 0x3b9, 0}},
+    {0x1F9F, {0x1f27, 0x3b9, 0}},    {0x1FA0, {0x1f60, 0x3b9, 0}},    {0x1FA1, {0x1f61, 0x3b9, 0}},
+    {0x1FA2, {0x1f62, 0x3b9, 0}},    {0x1FA3, {0x1f63, 0x3b9, 0}},    {0x1FA4, {0x1f64, 0x3b9, 0}},
+    {0x1FA5, {0x1f65, 0x3b9, 0}},    {0x1FA6, {0x1f66, 0x3b9, 0}},    {0x1FA7, {0x1f67, 0x3b9, 0}},
+    {0x1FA8, {0x1f60, 0x3b9, 0}},    {0x1FA9, {0x1f61, 0x3b9, 0}},    {0x1FAA, {0x1f62, 0x3b9, 0}},
+    {0x1FAB, {0x1f63, 0x3b9, 0}},    {0x1FAC, {0x1f64, 0x3b9, 0}},    {0x1FAD, {0x1f65, 0x3b9, 0}},
+    {0x1FAE, {0x1f66, 0x3b9, 0}},    {0x1FAF, {0x1f67, 0x3b9, 0}},    {0x1FB2, {0x1f70, 0x3b9, 0}},
+    {0x1FB3, {0x3b1, 0x3b9, 0}},     {0x1FB4, {0x3ac, 0x3b9, 0}},     {0x1FB6, {0x3b1, 0x342, 0}},
+    {0x1FB7, {0x3b1, 0x342, 0x3b9}}, {0x1FBC, {0x3b1, 0x3b9, 0}},     {0x1FC2, {0x1f74, 0x3b9, 0}},
+    {0x1FC3, {0x3b7, 0x3b9, 0}},     {0x1FC4, {0x3ae, 0x3b9, 0}},     {0x1FC6, {0x3b7, 0x342, 0}},
+    {0x1FC7, {0x3b7, 0x342, 0x3b9}}, {0x1FCC, {0x3b7, 0x3b9, 0}},     {0x1FD2, {0x3b9, 0x308, 0x300}},
+    {0x1FD3, {0x3b9, 0x308, 0x301}}, {0x1FD6, {0x3b9, 0x342, 0}},     {0x1FD7, {0x3b9, 0x308, 0x342}},
+    {0x1FE2, {0x3c5, 0x308, 0x300}}, {0x1FE3, {0x3c5, 0x308, 0x301}}, {0x1FE4, {0x3c1, 0x313, 0}},
+    {0x1FE6, {0x3c5, 0x342, 0}},     {0x1FE7, {0x3c5, 0x308, 0x342}}, {0x1FF2, {0x1f7c, 0x3b9, 0}},
+    {0x1FF3, {0x3c9, 0x3b9, 0}},     {0x1FF4, {0x3ce, 0x3b9, 0}},     {0x1FF6, {0x3c9, 0x342, 0}},
+    {0x1FF7, {0x3c9, 0x342, 0x3b9}}, {0x1FFC, {0x3c9, 0x3b9, 0}},     {0xFB00, {0x66, 0x66, 0}},
+    {0xFB01, {0x66, 0x69, 0}},       {0xFB02, {0x66, 0x6c, 0}},       {0xFB03, {0x66, 0x66, 0x69}},
+    {0xFB04, {0x66, 0x66, 0x6c}},    {0xFB05, {0x73, 0x74, 0}},       {0xFB06, {0x73, 0x74, 0}},
+    {0xFB13, {0x574, 0x576, 0}},     {0xFB14, {0x574, 0x565, 0}},     {0xFB15, {0x574, 0x56b, 0}},
+    {0xFB16, {0x57e, 0x576, 0}},     {0xFB17, {0x574, 0x56d, 0}},
 };
 
 constexpr quint32 EmptySlot = ~quint32(0);
@@ -156,8 +87,9 @@ void appendCodePoint(char32_t cp, QString &out)
 
 void caseFold(char32_t cp, QString &out)
 {
-    const auto it = std::lower_bound(std::begin(fullFolds), std::end(fullFolds), cp,
-                                     [](const FullFold &f, char32_t c) { return f.from < c; });
+    const auto it = std::lower_bound(std::begin(fullFolds), std::end(fullFolds), cp, [](const FullFold &f, char32_t c) {
+        return f.from < c;
+    });
     if (it != std::end(fullFolds) && it->from == cp) {
         for (char32_t c : it->to) {
             if (c) {
@@ -183,7 +115,12 @@ char32_t codePointAt(QStringView s, qsizetype i, int *units)
 
 // What a character is for the word-start rule: marks belong to the
 // character before them.
-enum CharClass { ClassOther, ClassLower, ClassUpper, ClassAlnum };
+enum CharClass {
+    ClassOther,
+    ClassLower,
+    ClassUpper,
+    ClassAlnum
+};
 
 CharClass classOf(char32_t cp)
 {
@@ -495,10 +432,9 @@ size_t ZelMatcher::memoryBytes() const
         + m_folded.capacity() * sizeof(char16_t) + m_wordStarts.capacity() * sizeof(quint64)
         + m_maps.capacity() * sizeof(quint32) + m_slots.capacity() * sizeof(quint32)
         + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit)
-        + m_byText.capacity() * sizeof(quint32)
-        + m_byWord.capacity() * sizeof(WordStart) + m_postStart.capacity() * sizeof(quint32)
-        + m_postings.capacity() * sizeof(quint32) + m_bitmapOf.capacity() * sizeof(int)
-        + m_bitmaps.capacity() * sizeof(quint64);
+        + m_byText.capacity() * sizeof(quint32) + m_byWord.capacity() * sizeof(WordStart)
+        + m_postStart.capacity() * sizeof(quint32) + m_postings.capacity() * sizeof(quint32)
+        + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64);
 }
 
 bool ZelMatcher::wordStartsMatch(quint32 entry) const
@@ -513,8 +449,9 @@ bool ZelMatcher::wordStartsMatch(quint32 entry) const
         const qsizetype n = word.size();
         for (qsizetype p = 0; p + n <= qsizetype(e.foldLength) && !found; ++p) {
             if (isWordStart(e.foldStart + size_t(p)) && f[p] == word[0].unicode()) {
-                found = std::equal(word.begin(), word.end(), f + p,
-                                   [](QChar a, char16_t b) { return a.unicode() == b; });
+                found = std::equal(word.begin(), word.end(), f + p, [](QChar a, char16_t b) {
+                    return a.unicode() == b;
+                });
             }
         }
         if (!found) {
@@ -679,8 +616,9 @@ void ZelMatcher::ensureSorted()
     std::sort(m_byText.begin(), m_byText.end(), [this, buffer](quint32 a, quint32 b) {
         return suffixLess(buffer + m_entries[a].foldStart, buffer + m_entries[b].foldStart);
     });
-    std::sort(m_byWord.begin(), m_byWord.end(),
-              [buffer](const WordStart &a, const WordStart &b) { return suffixLess(buffer + a.pos, buffer + b.pos); });
+    std::sort(m_byWord.begin(), m_byWord.end(), [buffer](const WordStart &a, const WordStart &b) {
+        return suffixLess(buffer + a.pos, buffer + b.pos);
+    });
     m_byText.shrink_to_fit();
     m_byWord.shrink_to_fit();
 }
@@ -730,10 +668,12 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
         // The text is one word here, so a word-start match is an occurrence
         // at a word start of an item that does not start with the text.
         const qsizetype wl = m_queryWords.front().size();
-        auto wordBegin = std::partition_point(m_byWord.begin(), m_byWord.end(),
-                                              [&](const WordStart &w) { return comparePrefix(buffer + w.pos, q, wl) < 0; });
-        auto wordEnd = std::partition_point(wordBegin, m_byWord.end(),
-                                            [&](const WordStart &w) { return comparePrefix(buffer + w.pos, q, wl) == 0; });
+        auto wordBegin = std::partition_point(m_byWord.begin(), m_byWord.end(), [&](const WordStart &w) {
+            return comparePrefix(buffer + w.pos, q, wl) < 0;
+        });
+        auto wordEnd = std::partition_point(wordBegin, m_byWord.end(), [&](const WordStart &w) {
+            return comparePrefix(buffer + w.pos, q, wl) == 0;
+        });
         for (auto it = wordBegin; it != wordEnd; ++it) {
             const Entry &e = m_entries[it->entry];
             if (isLive(it->entry) && comparePrefix(buffer + e.foldStart, q, ql) != 0) {
@@ -775,7 +715,7 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
 }
 
 const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelCompletion::CompOrder order,
-                                                     const ZelCompletion::SorterFunction &sorter, qsizetype limit)
+                                                       const ZelCompletion::SorterFunction &sorter, qsizetype limit)
 {
     std::vector<char16_t> folded;
     foldInto(text, folded, nullptr);
@@ -873,8 +813,8 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             consider(entry);
         }
     } else if (m_entries.size() >= s_listsFrom) {
-        // Every kind needs each typed code unit somewhere in the item: walk the items that hold the rarest one and look only at
-        // those that also hold the common ones.
+        // Every kind needs each typed code unit somewhere in the item: walk the items that hold the rarest one and look
+        // only at those that also hold the common ones.
         ensureSorted();
         // (Word starts do not need the spaces; the other kinds do.)
         const bool skipSpaces = m_kinds.testFlag(ZelCompletion::WordStart) && !m_queryWords.empty();
@@ -886,8 +826,12 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         }
         std::sort(units.begin(), units.end());
         units.erase(std::unique(units.begin(), units.end()), units.end());
-        auto listSize = [this](char16_t u) { return m_postStart[size_t(u) + 1] - m_postStart[u]; };
-        std::sort(units.begin(), units.end(), [&](char16_t a, char16_t b) { return listSize(a) < listSize(b); });
+        auto listSize = [this](char16_t u) {
+            return m_postStart[size_t(u) + 1] - m_postStart[u];
+        };
+        std::sort(units.begin(), units.end(), [&](char16_t a, char16_t b) {
+            return listSize(a) < listSize(b);
+        });
         std::vector<const quint64 *> bitmaps;
         for (size_t k = 1; k < units.size(); ++k) {
             if (m_bitmapOf[units[k]] >= 0) {
@@ -933,9 +877,12 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         qsizetype pos = buffer.indexOf(rare);
         while (pos >= 0 && !enough) {
             // The entries lie in buffer order.
-            if (entry < entries && quint64(pos) > m_entries[entry].foldStart + quint64(m_entries[entry].foldLength) + 64) {
+            if (entry < entries
+                && quint64(pos) > m_entries[entry].foldStart + quint64(m_entries[entry].foldLength) + 64) {
                 entry = quint32(std::upper_bound(m_entries.begin() + entry, m_entries.end(), quint32(pos),
-                                                 [](quint32 p, const Entry &e) { return p < e.foldStart; })
+                                                 [](quint32 p, const Entry &e) {
+                                                     return p < e.foldStart;
+                                                 })
                                 - m_entries.begin() - 1);
             }
             while (entry < entries && m_entries[entry].foldStart + m_entries[entry].foldLength < quint64(pos)) {
@@ -974,7 +921,9 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         for (auto it = fuzzyBegin; it != m_hits.end(); ++it) {
             it->score = scoreHit(it->entry, it->tier);
         }
-        std::stable_sort(fuzzyBegin, m_hits.end(), [](const Hit &a, const Hit &b) { return a.score > b.score; });
+        std::stable_sort(fuzzyBegin, m_hits.end(), [](const Hit &a, const Hit &b) {
+            return a.score > b.score;
+        });
     }
     if (order == ZelCompletion::Weighted) {
         for (Hit &h : m_hits) {
@@ -996,7 +945,9 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         // The sorter orders each tier on its own.
         auto begin = m_hits.begin();
         while (begin != m_hits.end()) {
-            auto end = std::find_if(begin, m_hits.end(), [begin](const Hit &h) { return h.tier != begin->tier; });
+            auto end = std::find_if(begin, m_hits.end(), [begin](const Hit &h) {
+                return h.tier != begin->tier;
+            });
             QStringList tier;
             tier.reserve(end - begin);
             for (auto it = begin; it != end; ++it) {
@@ -1131,7 +1082,9 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
     constexpr int None = std::numeric_limits<int>::min() / 2;
     std::vector<int> score(size_t(m) * size_t(n), None);
     std::vector<int> from(size_t(m) * size_t(n), -1);
-    auto at = [n](int i, int j) { return size_t(i) * size_t(n) + size_t(j); };
+    auto at = [n](int i, int j) {
+        return size_t(i) * size_t(n) + size_t(j);
+    };
     for (int i = 0; i < m; ++i) {
         int best = None; // max over k <= j - 2 of score(i - 1, k) + k
         int bestK = -1;
@@ -1199,7 +1152,9 @@ QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int
     const Entry &e = m_entries[entry];
     const QStringView item = originalView(entry);
     const quint32 *map = e.mapStart == Identity ? nullptr : m_maps.data() + e.mapStart;
-    auto original = [&](quint32 f) { return map ? qsizetype(map[f]) : qsizetype(f); };
+    auto original = [&](quint32 f) {
+        return map ? qsizetype(map[f]) : qsizetype(f);
+    };
     auto originalEnd = [&](qsizetype o) {
         // Past the character at o, and past marks that folded to nothing.
         int units = 1;

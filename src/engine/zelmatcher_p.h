@@ -28,7 +28,14 @@ class ZELCOMPLETION_AUTOTEST_EXPORT ZelMatcher
 {
 public:
     /** The tiers, best first. */
-    enum Tier : quint8 { TierExact, TierPrefix, TierWordStart, TierSubstring, TierFuzzy, TierNone };
+    enum Tier : quint8 {
+        TierExact,
+        TierPrefix,
+        TierWordStart,
+        TierSubstring,
+        TierFuzzy,
+        TierNone
+    };
 
     struct Hit {
         quint32 entry;

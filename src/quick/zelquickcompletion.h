@@ -37,11 +37,22 @@ class ZelQuickCompletion : public QObject
 
 public:
     /** The engine's orders, under names QML can reach (Completion.Weighted). */
-    enum CompOrder { Sorted, Insertion, Weighted };
+    enum CompOrder {
+        Sorted,
+        Insertion,
+        Weighted
+    };
     Q_ENUM(CompOrder)
 
     /** The engine's completion modes. */
-    enum CompletionMode { None = 1, Auto, ShortAuto, Manual, Dropdown, DropdownAuto };
+    enum CompletionMode {
+        None = 1,
+        Auto,
+        ShortAuto,
+        Manual,
+        Dropdown,
+        DropdownAuto
+    };
     Q_ENUM(CompletionMode)
 
     /** Creates an empty completion object in Insertion order. */

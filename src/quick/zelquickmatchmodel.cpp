@@ -66,7 +66,9 @@ void ZelQuickMatchModel::setCompletion(ZelQuickCompletion *completion)
     d->connections.clear();
     d->completion = completion;
     if (completion) {
-        auto refresh = [d] { d->refresh(); };
+        auto refresh = [d] {
+            d->refresh();
+        };
         d->connections = {
             connect(completion, &ZelQuickCompletion::itemsChanged, this, refresh),
             connect(completion, &ZelQuickCompletion::orderChanged, this, refresh),

@@ -40,9 +40,25 @@ bool isAtext(char16_t c)
     if (isAsciiAlnum(c))
         return true;
     switch (c) {
-    case u'!': case u'#': case u'$': case u'%': case u'&': case u'\'': case u'*':
-    case u'+': case u'-': case u'/': case u'=': case u'?': case u'^': case u'_':
-    case u'`': case u'{': case u'|': case u'}': case u'~':
+    case u'!':
+    case u'#':
+    case u'$':
+    case u'%':
+    case u'&':
+    case u'\'':
+    case u'*':
+    case u'+':
+    case u'-':
+    case u'/':
+    case u'=':
+    case u'?':
+    case u'^':
+    case u'_':
+    case u'`':
+    case u'{':
+    case u'|':
+    case u'}':
+    case u'~':
         return true;
     default:
         return false;

@@ -32,7 +32,11 @@ public:
 
     /// One line as found in the file, for rewriting it faithfully.
     struct Line {
-        enum Kind { Other, Group, Entry };
+        enum Kind {
+            Other,
+            Group,
+            Entry
+        };
         Kind kind = Other;
         QByteArray raw; ///< The line's bytes without its line feed.
         QString group; ///< The group the line belongs to (for a Group line: its name).

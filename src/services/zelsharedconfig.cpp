@@ -172,11 +172,11 @@ ZelSharedConfig::~ZelSharedConfig()
 }
 
 ZelSharedConfig::Ptr ZelSharedConfig::openConfig(const QString &fileName, OpenFlags flags,
-                                                  QStandardPaths::StandardLocation type)
+                                                 QStandardPaths::StandardLocation type)
 {
     const QString name = fileName.isEmpty() ? QCoreApplication::applicationName() + QLatin1String("rc") : fileName;
-    const QString id = QString::number(int(flags)) + QLatin1Char(':') + QString::number(int(type))
-        + QLatin1Char(':') + name;
+    const QString id =
+        QString::number(int(flags)) + QLatin1Char(':') + QString::number(int(type)) + QLatin1Char(':') + name;
     auto &configs = registry();
     Ptr config = configs.value(id).toStrongRef();
     if (!config) {

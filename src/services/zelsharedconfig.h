@@ -43,7 +43,8 @@ public:
     /// Which files make up the configuration.
     enum OpenFlag {
         SimpleConfig = 0x00, ///< Only the named file (the user's copy).
-        IncludeGlobals = 0x01, ///< Also read the shared file "zelglobals" (of the generic folders) beneath the named file.
+        IncludeGlobals =
+            0x01, ///< Also read the shared file "zelglobals" (of the generic folders) beneath the named file.
         CascadeConfig = 0x02, ///< Also read the same names from the system folders beneath the user's.
         FullConfig = IncludeGlobals | CascadeConfig, ///< Both of the above.
     };

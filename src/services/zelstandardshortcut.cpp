@@ -179,22 +179,79 @@ ZelStandardShortcut::StandardShortcut ZelStandardShortcut::find(const QString &n
     return ok ? StandardShortcut(value) : AccelNone;
 }
 
-QList<QKeySequence> ZelStandardShortcut::copy() { return shortcut(Copy); }
-QList<QKeySequence> ZelStandardShortcut::paste() { return shortcut(Paste); }
-QList<QKeySequence> ZelStandardShortcut::pasteSelection() { return shortcut(PasteSelection); }
-QList<QKeySequence> ZelStandardShortcut::cut() { return shortcut(Cut); }
-QList<QKeySequence> ZelStandardShortcut::undo() { return shortcut(Undo); }
-QList<QKeySequence> ZelStandardShortcut::redo() { return shortcut(Redo); }
-QList<QKeySequence> ZelStandardShortcut::deleteWordBack() { return shortcut(DeleteWordBack); }
-QList<QKeySequence> ZelStandardShortcut::deleteWordForward() { return shortcut(DeleteWordForward); }
-QList<QKeySequence> ZelStandardShortcut::backwardWord() { return shortcut(BackwardWord); }
-QList<QKeySequence> ZelStandardShortcut::forwardWord() { return shortcut(ForwardWord); }
-QList<QKeySequence> ZelStandardShortcut::beginningOfLine() { return shortcut(BeginningOfLine); }
-QList<QKeySequence> ZelStandardShortcut::endOfLine() { return shortcut(EndOfLine); }
-QList<QKeySequence> ZelStandardShortcut::rotateUp() { return shortcut(RotateUp); }
-QList<QKeySequence> ZelStandardShortcut::rotateDown() { return shortcut(RotateDown); }
-QList<QKeySequence> ZelStandardShortcut::completeText() { return shortcut(TextCompletion); }
-QList<QKeySequence> ZelStandardShortcut::prevCompletion() { return shortcut(PrevCompletion); }
-QList<QKeySequence> ZelStandardShortcut::nextCompletion() { return shortcut(NextCompletion); }
-QList<QKeySequence> ZelStandardShortcut::substringCompletion() { return shortcut(SubstringCompletion); }
-QList<QKeySequence> ZelStandardShortcut::showCompletions() { return shortcut(ShowCompletions); }
+QList<QKeySequence> ZelStandardShortcut::copy()
+{
+    return shortcut(Copy);
+}
+QList<QKeySequence> ZelStandardShortcut::paste()
+{
+    return shortcut(Paste);
+}
+QList<QKeySequence> ZelStandardShortcut::pasteSelection()
+{
+    return shortcut(PasteSelection);
+}
+QList<QKeySequence> ZelStandardShortcut::cut()
+{
+    return shortcut(Cut);
+}
+QList<QKeySequence> ZelStandardShortcut::undo()
+{
+    return shortcut(Undo);
+}
+QList<QKeySequence> ZelStandardShortcut::redo()
+{
+    return shortcut(Redo);
+}
+QList<QKeySequence> ZelStandardShortcut::deleteWordBack()
+{
+    return shortcut(DeleteWordBack);
+}
+QList<QKeySequence> ZelStandardShortcut::deleteWordForward()
+{
+    return shortcut(DeleteWordForward);
+}
+QList<QKeySequence> ZelStandardShortcut::backwardWord()
+{
+    return shortcut(BackwardWord);
+}
+QList<QKeySequence> ZelStandardShortcut::forwardWord()
+{
+    return shortcut(ForwardWord);
+}
+QList<QKeySequence> ZelStandardShortcut::beginningOfLine()
+{
+    return shortcut(BeginningOfLine);
+}
+QList<QKeySequence> ZelStandardShortcut::endOfLine()
+{
+    return shortcut(EndOfLine);
+}
+QList<QKeySequence> ZelStandardShortcut::rotateUp()
+{
+    return shortcut(RotateUp);
+}
+QList<QKeySequence> ZelStandardShortcut::rotateDown()
+{
+    return shortcut(RotateDown);
+}
+QList<QKeySequence> ZelStandardShortcut::completeText()
+{
+    return shortcut(TextCompletion);
+}
+QList<QKeySequence> ZelStandardShortcut::prevCompletion()
+{
+    return shortcut(PrevCompletion);
+}
+QList<QKeySequence> ZelStandardShortcut::nextCompletion()
+{
+    return shortcut(NextCompletion);
+}
+QList<QKeySequence> ZelStandardShortcut::substringCompletion()
+{
+    return shortcut(SubstringCompletion);
+}
+QList<QKeySequence> ZelStandardShortcut::showCompletions()
+{
+    return shortcut(ShowCompletions);
+}

@@ -1,8 +1,8 @@
 // Installs the library's translation catalog into every application that
 // loads the library, and again when the application's language changes.
 
-#include "zelstartup_p.h"
 #include "zelcompletionaccessibility_p.h"
+#include "zelstartup_p.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -50,8 +50,7 @@ QString installedRoot()
 #endif
     if (libraryDir.isEmpty())
         libraryDir = QCoreApplication::applicationDirPath();
-    return QDir::cleanPath(libraryDir + QLatin1Char('/') + QStringLiteral(ZEL_LIBDIR_TO_DATADIR))
-        + QLatin1Char('/');
+    return QDir::cleanPath(libraryDir + QLatin1Char('/') + QStringLiteral(ZEL_LIBDIR_TO_DATADIR)) + QLatin1Char('/');
 #endif
 }
 
@@ -74,8 +73,8 @@ QLocale systemLocale()
 
 bool loadCatalog(const QString &language)
 {
-    const QString path = root() + QLatin1String("locale/") + language
-        + QLatin1String("/LC_MESSAGES/zelcompletion6_qt.qm");
+    const QString path =
+        root() + QLatin1String("locale/") + language + QLatin1String("/LC_MESSAGES/zelcompletion6_qt.qm");
     if (!QFile::exists(path))
         return false;
     QCoreApplication *app = QCoreApplication::instance();
@@ -142,8 +141,14 @@ void loadTranslations(bool withWatcher)
 class Loader : public QObject
 {
 public:
-    Loader() { loaderCount.ref(); }
-    ~Loader() override { loaderCount.deref(); }
+    Loader()
+    {
+        loaderCount.ref();
+    }
+    ~Loader() override
+    {
+        loaderCount.deref();
+    }
 
 protected:
     void timerEvent(QTimerEvent *) override

@@ -123,7 +123,8 @@ void ZelComboBox::setAutoCompletion(bool autocomplete)
     if (!d->zelLineEdit) {
         return;
     }
-    const ZelCompletion::CompletionMode mode = autocomplete ? ZelCompletion::CompletionAuto : ZelCompletion::CompletionDropdown;
+    const ZelCompletion::CompletionMode mode =
+        autocomplete ? ZelCompletion::CompletionAuto : ZelCompletion::CompletionDropdown;
     d->zelLineEdit->setCompletionMode(mode);
     setCompletionMode(mode);
 }
@@ -253,9 +254,7 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
     // Direct, so that receivers can add entries before the menu is shown. The
     // combo box is the context so that the call cannot outlive it.
     connect(
-        zelEdit,
-        &ZelLineEdit::aboutToShowContextMenu,
-        this,
+        zelEdit, &ZelLineEdit::aboutToShowContextMenu, this,
         [this, d](QMenu *menu) {
             d->contextMenu = menu;
             Q_EMIT aboutToShowContextMenu(menu);

@@ -135,8 +135,9 @@ void ZelAccessibility::suggestionShown(QLineEdit *field, int typedLength)
         return;
     }
     AnnouncementMemo::of(field, true)->suggestion = text;
-    announce(field, QCoreApplication::translate("ZelLineEdit", "suggestion: %1", "@info accessible announcement")
-                        .arg(text.mid(typedLength)));
+    announce(field,
+             QCoreApplication::translate("ZelLineEdit", "suggestion: %1", "@info accessible announcement")
+                 .arg(text.mid(typedLength)));
 }
 
 void ZelAccessibility::suggestionEnded(QLineEdit *field)
@@ -152,7 +153,8 @@ void ZelAccessibility::suggestionEnded(QLineEdit *field)
     memo->suggestion = QString();
     if (speaks(field) && field->text() == suggestion && !field->hasSelectedText()) {
         announce(field,
-                 QCoreApplication::translate("ZelLineEdit", "accepted: %1", "@info accessible announcement").arg(suggestion));
+                 QCoreApplication::translate("ZelLineEdit", "accepted: %1", "@info accessible announcement")
+                     .arg(suggestion));
     } else {
         restore(field);
     }
@@ -283,13 +285,28 @@ ZelCompletionBoxAccessibility::ZelCompletionBoxAccessibility(ZelCompletionBox *b
 {
     box->installEventFilter(this);
     QAbstractItemModel *model = box->model();
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { dropRows(); scheduleCount(); });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { dropRows(); scheduleCount(); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { dropRows(); scheduleCount(); });
-    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { dropRows(); scheduleCount(); });
-    connect(model, &QAbstractItemModel::dataChanged, this, [this] { scheduleCount(); });
-    connect(box->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { announceCurrent(current); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+        dropRows();
+        scheduleCount();
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        dropRows();
+        scheduleCount();
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        dropRows();
+        scheduleCount();
+    });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+        dropRows();
+        scheduleCount();
+    });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+        scheduleCount();
+    });
+    connect(box->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        announceCurrent(current);
+    });
 }
 
 ZelCompletionBoxAccessibility::~ZelCompletionBoxAccessibility()
@@ -351,7 +368,9 @@ void ZelCompletionBoxAccessibility::scheduleCount()
     }
     // Rows change in bursts while the user types; one message for the burst.
     m_countPending = true;
-    QTimer::singleShot(0, this, [this] { announceCount(); });
+    QTimer::singleShot(0, this, [this] {
+        announceCount();
+    });
 }
 
 void ZelCompletionBoxAccessibility::announceCount()
@@ -438,8 +457,8 @@ QString ZelCompletionBoxAccessible::text(QAccessible::Text t) const
     return QAccessibleWidget::text(t);
 }
 
-QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-ZelCompletionBoxAccessible::relations(QAccessible::Relation match) const
+QList<QPair<QAccessibleInterface *, QAccessible::Relation>> ZelCompletionBoxAccessible::relations(
+    QAccessible::Relation match) const
 {
     auto result = QAccessibleWidget::relations(match);
     if (match & QAccessible::Controller) {

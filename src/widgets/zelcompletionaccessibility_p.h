@@ -116,7 +116,10 @@ public:
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
 
-    int row() const { return m_row; }
+    int row() const
+    {
+        return m_row;
+    }
 
 private:
     QPointer<ZelCompletionBox> m_box;

@@ -3,8 +3,8 @@
 */
 
 #include "zelcompletionbox.h"
-#include "zelcompletionbox_p.h"
 #include "zelcompletionaccessibility_p.h"
+#include "zelcompletionbox_p.h"
 #include "zelkeyaction_p.h"
 #include "zellineedit.h"
 #include "zelmatch.h"
@@ -156,11 +156,11 @@ void ZelCompletionBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) {
         group = QPalette::Inactive;
     }
-    painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                                   : QPalette::Text));
+    painter->setPen(
+        opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
     const int height = int(line.height());
-    const QRect layoutRect = QStyle::alignedRect(opt.direction, opt.displayAlignment,
-                                                 QSize(textRect.width(), height), textRect);
+    const QRect layoutRect =
+        QStyle::alignedRect(opt.direction, opt.displayAlignment, QSize(textRect.width(), height), textRect);
     layout.draw(painter, QPointF(textRect.x(), layoutRect.y()));
     painter->restore();
 }
@@ -626,8 +626,7 @@ void ZelCompletionBox::setItems(const QStringList &items)
             }
         }
         if (firstChanged >= 0) {
-            Q_EMIT model()->dataChanged(model()->index(firstChanged, 0),
-                                        model()->index(lastChanged, 0),
+            Q_EMIT model()->dataChanged(model()->index(firstChanged, 0), model()->index(lastChanged, 0),
                                         {Qt::DisplayRole, Qt::EditRole});
         }
         if (texts > rows) {

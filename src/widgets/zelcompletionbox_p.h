@@ -5,8 +5,8 @@
 #ifndef ZELCOMPLETIONBOX_P_H
 #define ZELCOMPLETIONBOX_P_H
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 

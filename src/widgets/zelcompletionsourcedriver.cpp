@@ -140,8 +140,12 @@ ZelCompletionSourceDriver::ZelCompletionSourceDriver(ZelLineEdit *edit, ZelCompl
     m_delay.setSingleShot(true);
     m_connections << connect(&m_delay, &QTimer::timeout, this, &ZelCompletionSourceDriver::ask);
     m_connections << connect(edit, &ZelLineEdit::completion, this, &ZelCompletionSourceDriver::typed);
-    m_connections << connect(edit, &ZelLineEdit::returnKeyPressed, this, [this] { stop(); });
-    m_connections << connect(edit, &ZelLineEdit::completionBoxActivated, this, [this] { stop(); });
+    m_connections << connect(edit, &ZelLineEdit::returnKeyPressed, this, [this] {
+        stop();
+    });
+    m_connections << connect(edit, &ZelLineEdit::completionBoxActivated, this, [this] {
+        stop();
+    });
     // An emptied field completes nothing, and the line edit asks for nothing.
     m_connections << connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text.isEmpty()) {
@@ -151,15 +155,22 @@ ZelCompletionSourceDriver::ZelCompletionSourceDriver(ZelLineEdit *edit, ZelCompl
     // Direct connections into the mailbox, which may run on the source's
     // threads; the mailbox goes only once no connection holds it.
     m_mailbox = std::shared_ptr<ZelCompletionSourceMailbox>(new ZelCompletionSourceMailbox,
-                                                            [](ZelCompletionSourceMailbox *box) { box->deleteLater(); });
+                                                            [](ZelCompletionSourceMailbox *box) {
+                                                                box->deleteLater();
+                                                            });
     m_mailbox->driver = this;
     const std::shared_ptr<ZelCompletionSourceMailbox> mailbox = m_mailbox;
     m_connections << connect(
         source, &ZelCompletionSource::resultsReady, source,
-        [mailbox](quint64 id, const QList<ZelCompletionSource::Row> &rows) { mailbox->post(id, rows, false); },
+        [mailbox](quint64 id, const QList<ZelCompletionSource::Row> &rows) {
+            mailbox->post(id, rows, false);
+        },
         Qt::DirectConnection);
     m_connections << connect(
-        source, &ZelCompletionSource::finished, source, [mailbox](quint64 id) { mailbox->post(id, {}, true); },
+        source, &ZelCompletionSource::finished, source,
+        [mailbox](quint64 id) {
+            mailbox->post(id, {}, true);
+        },
         Qt::DirectConnection);
     m_connections << connect(source, &QObject::destroyed, this, [this] {
         // A source that is a child of the line edit goes while the line edit
@@ -231,15 +242,16 @@ void ZelCompletionSourceDriver::attachBox(ZelCompletionBox *box)
     // The delegate lives with the box, which the line edit keeps for its life.
     m_delegate = new ZelCompletionSourceDelegate(box->itemDelegate(), box);
     box->setItemDelegate(m_delegate);
-    m_connections << connect(box, &ZelCompletionBox::userCancelled, this, [this] { stop(); });
+    m_connections << connect(box, &ZelCompletionBox::userCancelled, this, [this] {
+        stop();
+    });
 }
 
 bool ZelCompletionSourceDriver::eventFilter(QObject *watched, QEvent *event)
 {
     // A box that is being destroyed is hidden from ~QWidget, when it no longer
     // is a ZelCompletionBox: comparing it with m_box would cast it to one.
-    if (event->type() == QEvent::Hide && !m_updating && qobject_cast<ZelCompletionBox *>(watched)
-        && watched == m_box) {
+    if (event->type() == QEvent::Hide && !m_updating && qobject_cast<ZelCompletionBox *>(watched) && watched == m_box) {
         // The user closed the popup: whatever is still coming is not wanted.
         stop();
     } else if (watched == m_edit && event->type() == QEvent::FocusOut

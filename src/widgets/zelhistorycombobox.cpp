@@ -41,9 +41,7 @@ void ZelHistoryComboBoxPrivate::init(bool useCompletion)
     QObject::connect(box, &ZelComboBox::returnPressed, box, &ZelHistoryComboBox::reset);
     // Queued: QComboBox has finished its own Return handling by then.
     QObject::connect(
-        box,
-        &ZelComboBox::returnPressed,
-        box,
+        box, &ZelComboBox::returnPressed, box,
         [this](const QString &text) {
             simulateActivated(text);
         },
@@ -91,7 +89,8 @@ void ZelHistoryComboBoxPrivate::simulateActivated(const QString &text)
 {
     ZelHistoryComboBox *const box = hq();
     const QComboBox::InsertPolicy policy = box->insertPolicy();
-    if (policy == QComboBox::NoInsert && box->findData(text, Qt::DisplayRole, Qt::MatchFixedString | Qt::MatchCaseSensitive) == -1) {
+    if (policy == QComboBox::NoInsert
+        && box->findData(text, Qt::DisplayRole, Qt::MatchFixedString | Qt::MatchCaseSensitive) == -1) {
         Q_EMIT box->textActivated(text);
     } else if (policy != QComboBox::InsertAtCurrent && box->count() >= box->maxCount()) {
         Q_EMIT box->textActivated(text);

@@ -4,8 +4,8 @@
 // zellineedit_decorations.cpp.
 
 #include "zellineedit.h"
-#include "zellineedit_p.h"
 #include "zelcompletionaccessibility_p.h"
+#include "zellineedit_p.h"
 
 #include "zelcompletionbox.h"
 
@@ -39,8 +39,8 @@ void ZelLineEditPrivate::init()
     readableSuggestion = ZelAccessibility::readableSuggestionByDefault();
 
     if (!backspaceCompletesRead) {
-        const ZelSharedConfig::Ptr config = ZelSharedConfig::openConfig(QString(), ZelSharedConfig::FullConfig,
-                                                                        QStandardPaths::GenericConfigLocation);
+        const ZelSharedConfig::Ptr config =
+            ZelSharedConfig::openConfig(QString(), ZelSharedConfig::FullConfig, QStandardPaths::GenericConfigLocation);
         const ZelConfigGroup group(config, QStringLiteral("General"));
         backspaceCompletes = group.readEntry(QStringLiteral("Backspace performs completion"), QVariant(false)).toBool();
         backspaceCompletesRead = true;
@@ -158,9 +158,10 @@ void ZelLineEdit::setCompletionObject(ZelCompletion *completionObject, bool hand
         disconnect(d->matchesConnection);
     }
     if (completionObject && handle) {
-        d->matchesConnection = connect(completionObject, &ZelCompletion::matches, this, [this](const QStringList &list) {
-            setCompletedItems(list, true);
-        });
+        d->matchesConnection =
+            connect(completionObject, &ZelCompletion::matches, this, [this](const QStringList &list) {
+                setCompletedItems(list, true);
+            });
     }
     ZelCompletionBase::setCompletionObject(completionObject, handle);
     if (d->matchAnywhere || d->matchAnywhereObject) {
@@ -317,8 +318,8 @@ void ZelLineEdit::makeCompletion(const QString &text)
 void ZelLineEdit::setCompletedText(const QString &text)
 {
     const ZelCompletion::CompletionMode mode = completionMode();
-    const bool marked = mode == ZelCompletion::CompletionAuto || mode == ZelCompletion::CompletionShortAuto
-        || isDropdownMode(mode);
+    const bool marked =
+        mode == ZelCompletion::CompletionAuto || mode == ZelCompletion::CompletionShortAuto || isDropdownMode(mode);
     setCompletedText(text, marked);
 }
 

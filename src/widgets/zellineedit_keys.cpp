@@ -31,7 +31,11 @@ bool ZelLineEditPrivate::acceptsShortcutOverride(const ZelKeyActions &actions) c
 {
     // The keys the line edit claims, so that no menu or application
     // shortcut takes them from it.
-    enum class Claim { Always, WhenEditable, WithPopup };
+    enum class Claim {
+        Always,
+        WhenEditable,
+        WithPopup
+    };
     struct Row {
         ZelKeyAction action;
         Claim claim;
@@ -460,7 +464,8 @@ bool ZelLineEdit::event(QEvent *ev)
             connect(child, &QObject::objectNameChanged, this, [this, child]() {
                 if (child->objectName() == QLatin1String("_q_qlineeditclearaction")) {
                     if (auto *action = qobject_cast<QAction *>(child)) {
-                        connect(action, &QAction::triggered, this, &ZelLineEdit::clearButtonClicked, Qt::UniqueConnection);
+                        connect(action, &QAction::triggered, this, &ZelLineEdit::clearButtonClicked,
+                                Qt::UniqueConnection);
                     }
                 }
             });
@@ -487,7 +492,8 @@ void ZelLineEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     const ZelCompletion::CompletionMode mode = completionMode();
-    if (echoMode() == QLineEdit::Normal && mode != ZelCompletion::CompletionNone && d->completionKey(e, actions, mode)) {
+    if (echoMode() == QLineEdit::Normal && mode != ZelCompletion::CompletionNone
+        && d->completionKey(e, actions, mode)) {
         return;
     }
     // Everything else is QLineEdit's.

@@ -168,8 +168,7 @@ void ZelLineEditPrivate::addCompletionMenu(QMenu *popup)
 
     if (matchAnywhereMenuEntryShown) {
         subMenu->addSeparator();
-        QAction *anywhere =
-            subMenu->addAction(ZelLineEdit::tr("Match Anywhere", "@item:inmenu Text Completion"));
+        QAction *anywhere = subMenu->addAction(ZelLineEdit::tr("Match Anywhere", "@item:inmenu Text Completion"));
         anywhere->setCheckable(true);
         anywhere->setChecked(matchAnywhere);
         QObject::connect(anywhere, &QAction::toggled, q, [this](bool on) {

@@ -88,11 +88,17 @@ void ZelModelSourcePrivate::connectModel()
         return;
     }
     QAbstractItemModel *m = model;
-    const auto all = [this] { rebuild(); };
+    const auto all = [this] {
+        rebuild();
+    };
     connections << QObject::connect(m, &QAbstractItemModel::rowsInserted, q,
-                                    [this](const QModelIndex &p, int first, int last) { inserted(p, first, last); });
+                                    [this](const QModelIndex &p, int first, int last) {
+                                        inserted(p, first, last);
+                                    });
     connections << QObject::connect(m, &QAbstractItemModel::rowsRemoved, q,
-                                    [this](const QModelIndex &p, int first, int last) { removed(p, first, last); });
+                                    [this](const QModelIndex &p, int first, int last) {
+                                        removed(p, first, last);
+                                    });
     connections << QObject::connect(m, &QAbstractItemModel::dataChanged, q,
                                     [this](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
                                         changed(tl, br, roles);

@@ -47,14 +47,20 @@ int main(int argc, char **argv)
 
     const QList<QPair<QString, std::function<void()>>> steps{
         {QStringLiteral("ready"), [] {}},
-        {QStringLiteral("popup"), [&] { QTest::keyClicks(edit, QStringLiteral("ca")); }},
+        {QStringLiteral("popup"),
+         [&] {
+             QTest::keyClicks(edit, QStringLiteral("ca"));
+         }},
         {QStringLiteral("down"),
          [&] {
              QTest::keyClick(edit, Qt::Key_Down);
              QTest::keyClick(edit, Qt::Key_Down);
              QTest::keyClick(edit, Qt::Key_Down);
          }},
-        {QStringLiteral("pagedown"), [&] { QTest::keyClick(edit, Qt::Key_PageDown); }},
+        {QStringLiteral("pagedown"),
+         [&] {
+             QTest::keyClick(edit, Qt::Key_PageDown);
+         }},
         {QStringLiteral("quiet"),
          [&] {
              edit->setAccessibilityAnnouncements(false);
@@ -71,7 +77,10 @@ int main(int argc, char **argv)
              edit->setCompletionMode(ZelCompletion::CompletionAuto);
              QTest::keyClicks(edit, QStringLiteral("cam"));
          }},
-        {QStringLiteral("accept"), [&] { QTest::keyClick(edit, Qt::Key_End); }},
+        {QStringLiteral("accept"),
+         [&] {
+             QTest::keyClick(edit, Qt::Key_End);
+         }},
     };
 
     int next = 0;

@@ -5,8 +5,8 @@
 #include <ZelEmailValidator>
 #include <ZelHistoryComboBox>
 #include <ZelLineEdit>
-#include <zelcompletion.h>
 #include <zelcombobox.h>
+#include <zelcompletion.h>
 
 #include <QApplication>
 #include <QLocale>

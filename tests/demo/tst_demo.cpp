@@ -85,7 +85,8 @@ void TestDemo::defaultWordList()
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]{4,} items from ")).match(result.out).hasMatch(),
              qPrintable(result.out));
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("popup: (\\d+) rows: com")).match(result.out);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("popup: (\\d+) rows: com")).match(result.out);
     QVERIFY2(match.hasMatch(), qPrintable(result.out));
     QVERIFY(match.captured(1).toInt() > 1);
     QVERIFY2(result.out.contains(QStringLiteral("word field: \"compl\"")), qPrintable(result.out));
@@ -101,12 +102,24 @@ void TestDemo::screenshot_data()
     QTest::addColumn<QString>("tail");
 
     const QString all = QStringLiteral("comet, comedy, compass");
-    QTest::newRow("dropdown") << "dropdown" << all << "com" << "";
-    QTest::newRow("dropdownauto") << "dropdownauto" << all << "comet" << "et";
-    QTest::newRow("manual") << "manual" << all << "com" << "";
-    QTest::newRow("auto") << "auto" << "" << "comet" << "et";
-    QTest::newRow("shortauto") << "shortauto" << "" << "com" << "";
-    QTest::newRow("none") << "none" << "" << "com" << "";
+    QTest::newRow("dropdown") << "dropdown" << all << "com"
+                              << "";
+    QTest::newRow("dropdownauto") << "dropdownauto" << all << "comet"
+                                  << "et";
+    QTest::newRow("manual") << "manual" << all << "com"
+                            << "";
+    QTest::newRow("auto") << "auto"
+                          << ""
+                          << "comet"
+                          << "et";
+    QTest::newRow("shortauto") << "shortauto"
+                               << ""
+                               << "com"
+                               << "";
+    QTest::newRow("none") << "none"
+                          << ""
+                          << "com"
+                          << "";
 }
 
 // Without a display the demo picks the offscreen platform by itself and
@@ -121,8 +134,9 @@ void TestDemo::screenshot()
     const QString items = writeItems("comet\ncomedy\ncompass\ncafe\n");
     QVERIFY(!items.isEmpty());
     const QString png = m_dir.filePath(mode + QStringLiteral(".png"));
-    const Result result = runDemo({QStringLiteral("--items"), items, QStringLiteral("--mode"), mode,
-                                   QStringLiteral("--prefix"), QStringLiteral("com"), QStringLiteral("--screenshot"), png});
+    const Result result =
+        runDemo({QStringLiteral("--items"), items, QStringLiteral("--mode"), mode, QStringLiteral("--prefix"),
+                 QStringLiteral("com"), QStringLiteral("--screenshot"), png});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
 
     QImage image;
@@ -149,8 +163,9 @@ void TestDemo::popupDrawnInScreenshot()
     const char *modes[2] = {"none", "dropdown"};
     for (int i = 0; i < 2; ++i) {
         const QString png = m_dir.filePath(QStringLiteral("popup-%1.png").arg(i));
-        const Result result = runDemo({QStringLiteral("--items"), items, QStringLiteral("--mode"), QLatin1String(modes[i]),
-                                       QStringLiteral("--prefix"), QStringLiteral("com"), QStringLiteral("--screenshot"), png});
+        const Result result =
+            runDemo({QStringLiteral("--items"), items, QStringLiteral("--mode"), QLatin1String(modes[i]),
+                     QStringLiteral("--prefix"), QStringLiteral("com"), QStringLiteral("--screenshot"), png});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QVERIFY(images[i].load(png, "PNG"));
         const QRegularExpressionMatch match =
@@ -231,14 +246,15 @@ void TestDemo::readmeExamples_data()
     QFile readme(QStringLiteral(ZEL_SOURCE_DIR "/README.md"));
     QVERIFY(readme.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(readme.readAll());
-    const QRegularExpression example(QStringLiteral("\\| (Automatic|Short Automatic): \"([^\"]+)\" becomes \"([^\"]+)\""));
+    const QRegularExpression example(
+        QStringLiteral("\\| (Automatic|Short Automatic): \"([^\"]+)\" becomes \"([^\"]+)\""));
     const QStringList lists = {QStringLiteral("/usr/share/dict/american-english"),
                                QStringLiteral("/usr/share/dict/american-english-huge")};
     int examples = 0;
     for (auto it = example.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        const QString mode = match.captured(1) == QLatin1String("Automatic") ? QStringLiteral("auto")
-                                                                              : QStringLiteral("shortauto");
+        const QString mode =
+            match.captured(1) == QLatin1String("Automatic") ? QStringLiteral("auto") : QStringLiteral("shortauto");
         ++examples;
         for (const QString &list : lists) {
             QTest::addRow("%s %s", qPrintable(match.captured(2)), qPrintable(list.section(QLatin1Char('/'), -1)))
@@ -258,8 +274,8 @@ void TestDemo::readmeExamples()
     if (!QFile::exists(list))
         QSKIP("word list not installed (scripts/test installs wamerican and wamerican-huge)");
     const QString png = m_dir.filePath(QStringLiteral("readme.png"));
-    const Result run = runDemo({QStringLiteral("--items"), list, QStringLiteral("--mode"), mode, QStringLiteral("--prefix"),
-                                prefix, QStringLiteral("--screenshot"), png});
+    const Result run = runDemo({QStringLiteral("--items"), list, QStringLiteral("--mode"), mode,
+                                QStringLiteral("--prefix"), prefix, QStringLiteral("--screenshot"), png});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("word field: \"%1\"").arg(result)), qPrintable(run.out));
 }

@@ -151,10 +151,11 @@ void TestDemoWindow::hintNamesTheKeys()
 
     // The key that brings the popup back, in the modes that have one.
     const QString alt = QKeySequence(Qt::ALT | Qt::Key_Down).toString(QKeySequence::NativeText);
-    for (const auto mode : {ZelCompletion::CompletionManual, ZelCompletion::CompletionDropdown,
-                            ZelCompletion::CompletionDropdownAuto}) {
+    for (const auto mode :
+         {ZelCompletion::CompletionManual, ZelCompletion::CompletionDropdown, ZelCompletion::CompletionDropdownAuto}) {
         m_window->setCompletionMode(mode);
-        QVERIFY2(hint->text().contains(QStringLiteral("%1 lists the matches again").arg(alt)), qPrintable(hint->text()));
+        QVERIFY2(hint->text().contains(QStringLiteral("%1 lists the matches again").arg(alt)),
+                 qPrintable(hint->text()));
     }
     m_window->setCompletionMode(ZelCompletion::CompletionAuto);
     QVERIFY2(!hint->text().contains(alt), qPrintable(hint->text()));
@@ -182,7 +183,8 @@ void TestDemoWindow::orderControl_data()
     // Insertion keeps the list's order; Sorted collates.
     QTest::newRow("insertion") << int(ZelCompletion::Insertion)
                                << QStringList{QStringLiteral("apricot"), QStringLiteral("apple")};
-    QTest::newRow("sorted") << int(ZelCompletion::Sorted) << QStringList{QStringLiteral("apple"), QStringLiteral("apricot")};
+    QTest::newRow("sorted") << int(ZelCompletion::Sorted)
+                            << QStringList{QStringLiteral("apple"), QStringLiteral("apricot")};
 }
 
 void TestDemoWindow::orderControl()
@@ -207,7 +209,8 @@ void TestDemoWindow::matchControl_data()
     QTest::newRow("prefix") << int(ZelCompletion::Prefix) << QStringLiteral("ricot") << QStringList();
     QTest::newRow("substring") << int(ZelCompletion::Substring) << QStringLiteral("RICOT")
                                << QStringList{QStringLiteral("apricot")};
-    QTest::newRow("fuzzy") << int(ZelCompletion::Fuzzy) << QStringLiteral("aprct") << QStringList{QStringLiteral("apricot")};
+    QTest::newRow("fuzzy") << int(ZelCompletion::Fuzzy) << QStringLiteral("aprct")
+                           << QStringList{QStringLiteral("apricot")};
     QTest::newRow("all") << int(ZelCompletion::AllMatchKinds) << QStringLiteral("ricot")
                          << QStringList{QStringLiteral("apricot")};
 }
@@ -253,8 +256,10 @@ void TestDemoWindow::returnSaysWhatItDid_data()
     QTest::addColumn<QString>("note");
     QTest::addColumn<int>("added");
 
-    QTest::newRow("new word") << "apri" << "Return added \u201capri\u201d as a new word" << 1;
-    QTest::newRow("known word") << "apricot" << "Return counted \u201capricot\u201d as used" << 0;
+    QTest::newRow("new word") << "apri"
+                              << "Return added \u201capri\u201d as a new word" << 1;
+    QTest::newRow("known word") << "apricot"
+                                << "Return counted \u201capricot\u201d as used" << 0;
 }
 
 void TestDemoWindow::returnSaysWhatItDid()
@@ -291,7 +296,7 @@ void TestDemoWindow::windowKeepsItsWidth()
     QVERIFY(width <= 600);
     ZelLineEdit *field = m_window->wordField();
     const ZelCompletion::CompletionMode modes[] = {
-        ZelCompletion::CompletionNone,     ZelCompletion::CompletionManual,   ZelCompletion::CompletionAuto,
+        ZelCompletion::CompletionNone,      ZelCompletion::CompletionManual,   ZelCompletion::CompletionAuto,
         ZelCompletion::CompletionShortAuto, ZelCompletion::CompletionDropdown, ZelCompletion::CompletionDropdownAuto,
     };
     for (const ZelCompletion::CompletionMode mode : modes) {
@@ -301,8 +306,10 @@ void TestDemoWindow::windowKeepsItsWidth()
         field->setText(QStringLiteral("a-rather-long-text-that-is-not-a-word-of-the-list-at-all-and-goes-on"));
         QTest::keyClick(field, Qt::Key_Return);
         QCoreApplication::processEvents();
-        QVERIFY2(m_window->minimumSizeHint().width() <= width,
-                 qPrintable(QStringLiteral("mode %1 wants %2 pixels").arg(int(mode)).arg(m_window->minimumSizeHint().width())));
+        QVERIFY2(
+            m_window->minimumSizeHint().width() <= width,
+            qPrintable(
+                QStringLiteral("mode %1 wants %2 pixels").arg(int(mode)).arg(m_window->minimumSizeHint().width())));
         QCOMPARE(m_window->width(), width);
     }
 }
@@ -336,7 +343,8 @@ void TestDemoWindow::contextMenuNamesTheKeys()
     }
     QCOMPARE(keys.value(QStringLiteral("Copy")), copy.toString(QKeySequence::NativeText));
     QCOMPARE(keys.value(QStringLiteral("Undo"), QStringLiteral("missing")), QString()); // bound to no key
-    QCOMPARE(keys.value(QStringLiteral("Paste")), ZelStandardShortcut::paste().value(0).toString(QKeySequence::NativeText));
+    QCOMPARE(keys.value(QStringLiteral("Paste")),
+             ZelStandardShortcut::paste().value(0).toString(QKeySequence::NativeText));
     QVERIFY(!keys.value(QStringLiteral("Select All")).isEmpty());
     QCOMPARE(keys.value(QStringLiteral("Clear"), QStringLiteral("missing")),
              QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).value(0).toString(QKeySequence::NativeText));
@@ -369,7 +377,8 @@ void TestDemoWindow::statusLine()
     QVERIFY(status);
     QVERIFY2(status->text().startsWith(QStringLiteral("5 items from the test")), qPrintable(status->text()));
     QTest::keyClicks(m_window->wordField(), QStringLiteral("ba"));
-    QVERIFY2(status->text().contains(QStringLiteral("latest completion of \u201cba\u201d: ")), qPrintable(status->text()));
+    QVERIFY2(status->text().contains(QStringLiteral("latest completion of \u201cba\u201d: ")),
+             qPrintable(status->text()));
     QVERIFY(status->text().endsWith(QStringLiteral(" ms")));
 }
 
@@ -378,9 +387,12 @@ void TestDemoWindow::emailState_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("state");
 
-    QTest::newRow("empty") << "" << "\u2026 empty";
-    QTest::newRow("unfinished") << "someone@" << "\u2026 incomplete";
-    QTest::newRow("complete") << "someone@example.org" << "\u2714 complete address";
+    QTest::newRow("empty") << ""
+                           << "\u2026 empty";
+    QTest::newRow("unfinished") << "someone@"
+                                << "\u2026 incomplete";
+    QTest::newRow("complete") << "someone@example.org"
+                              << "\u2714 complete address";
 }
 
 void TestDemoWindow::emailState()
@@ -440,8 +452,10 @@ void TestDemoWindow::sourceFields_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("database of the word list") << "database" << "ap" << QStringList{"apple", "apricot"};
-    QTest::newRow("files") << "files" << "@/" << QStringList{"@/one.txt", "@/two/"};
+    QTest::newRow("database of the word list") << "database"
+                                               << "ap" << QStringList{"apple", "apricot"};
+    QTest::newRow("files") << "files"
+                           << "@/" << QStringList{"@/one.txt", "@/two/"};
 }
 
 void TestDemoWindow::sourceFields()

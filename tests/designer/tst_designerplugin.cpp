@@ -59,9 +59,12 @@ void TestDesignerPlugin::widgetInterfaces_data()
     QTest::addColumn<QString>("includeFile");
     QTest::addColumn<bool>("editable");
 
-    QTest::newRow("line edit") << "ZelLineEdit" << "zellineedit.h" << false;
-    QTest::newRow("combo box") << "ZelComboBox" << "zelcombobox.h" << true;
-    QTest::newRow("history combo box") << "ZelHistoryComboBox" << "zelhistorycombobox.h" << true;
+    QTest::newRow("line edit") << "ZelLineEdit"
+                               << "zellineedit.h" << false;
+    QTest::newRow("combo box") << "ZelComboBox"
+                               << "zelcombobox.h" << true;
+    QTest::newRow("history combo box") << "ZelHistoryComboBox"
+                                       << "zelhistorycombobox.h" << true;
 }
 
 // What Designer itself uses: the interface of each entry, the widget it
@@ -128,9 +131,12 @@ void TestDesignerPlugin::formClasses_data()
     QTest::addColumn<QString>("objectName");
     QTest::addColumn<QString>("className");
 
-    QTest::newRow("line edit") << "lineEdit" << "ZelLineEdit";
-    QTest::newRow("combo box") << "comboBox" << "ZelComboBox";
-    QTest::newRow("history combo box") << "historyComboBox" << "ZelHistoryComboBox";
+    QTest::newRow("line edit") << "lineEdit"
+                               << "ZelLineEdit";
+    QTest::newRow("combo box") << "comboBox"
+                               << "ZelComboBox";
+    QTest::newRow("history combo box") << "historyComboBox"
+                                       << "ZelHistoryComboBox";
 }
 
 void TestDesignerPlugin::formClasses()
@@ -200,7 +206,6 @@ void TestDesignerPlugin::comboBoxesUseZelLineEdit()
     QVERIFY(history->useCompletion());
     QCOMPARE(history->count(), 3);
     QCOMPARE(history->itemText(0), QStringLiteral("newest"));
-
 }
 
 QTEST_MAIN(TestDesignerPlugin)

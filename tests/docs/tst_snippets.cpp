@@ -106,9 +106,12 @@ void TestSnippets::emailField_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("complete");
 
-    QTest::newRow("complete address") << "me@example.org" << "me@example.org" << true;
-    QTest::newRow("unfinished") << "me@" << "me@" << false;
-    QTest::newRow("spaces refused") << "me @ex ample.org" << "me@example.org" << true;
+    QTest::newRow("complete address") << "me@example.org"
+                                      << "me@example.org" << true;
+    QTest::newRow("unfinished") << "me@"
+                                << "me@" << false;
+    QTest::newRow("spaces refused") << "me @ex ample.org"
+                                    << "me@example.org" << true;
 }
 
 void TestSnippets::emailField()
@@ -162,10 +165,14 @@ void TestSnippets::sourceFields_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("own source") << "city" << "pa" << QStringList{"Paris", "Parma"};
-    QTest::newRow("model") << "contact" << "Al" << QStringList{"Alice", "Alma"};
-    QTest::newRow("paths") << "path" << "@/a" << QStringList{"@/alpha/", "@/apple.txt"};
-    QTest::newRow("database") << "word" << "ca" << QStringList{"car", "cat"};
+    QTest::newRow("own source") << "city"
+                                << "pa" << QStringList{"Paris", "Parma"};
+    QTest::newRow("model") << "contact"
+                           << "Al" << QStringList{"Alice", "Alma"};
+    QTest::newRow("paths") << "path"
+                           << "@/a" << QStringList{"@/alpha/", "@/apple.txt"};
+    QTest::newRow("database") << "word"
+                              << "ca" << QStringList{"car", "cat"};
 }
 
 void TestSnippets::sourceFields()
@@ -198,7 +205,8 @@ void TestSnippets::sourceFields()
             QVERIFY(db.open());
             QSqlQuery q(db);
             QVERIFY(q.exec(QStringLiteral("CREATE TABLE words (word TEXT, note TEXT)")));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO words VALUES ('cat', 'animal'), ('car', 'thing'), ('dog', 'animal')")));
+            QVERIFY(q.exec(
+                QStringLiteral("INSERT INTO words VALUES ('cat', 'animal'), ('car', 'thing'), ('dog', 'animal')")));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("snippet"));
         edit = createWordField(&window, path);

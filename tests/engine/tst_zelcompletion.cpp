@@ -1,10 +1,10 @@
 #include <zelcompletion.h>
 
+#include <QCollator>
 #include <QLocale>
 #include <QMetaEnum>
 #include <QMetaMethod>
 #include <QPointer>
-#include <QCollator>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -149,7 +149,8 @@ private Q_SLOTS:
         const QStringList two{S("abc"), S("abd")};
         const int ins = ZelCompletion::Insertion;
         QTest::newRow("auto") << two << ins << int(ZelCompletion::CompletionAuto) << S("a") << S("abc") << true;
-        QTest::newRow("short auto") << two << ins << int(ZelCompletion::CompletionShortAuto) << S("a") << S("ab") << true;
+        QTest::newRow("short auto") << two << ins << int(ZelCompletion::CompletionShortAuto) << S("a") << S("ab")
+                                    << true;
         QTest::newRow("manual") << two << ins << int(ZelCompletion::CompletionManual) << S("a") << S("ab") << true;
         QTest::newRow("dropdown") << two << ins << int(ZelCompletion::CompletionDropdown) << S("a") << S("abc") << true;
         QTest::newRow("dropdown auto") << two << ins << int(ZelCompletion::CompletionDropdownAuto) << S("a") << S("abc")
@@ -159,37 +160,45 @@ private Q_SLOTS:
         QTest::newRow("mode 7 acts as short auto") << two << ins << 7 << S("a") << S("ab") << true;
         QTest::newRow("auto, end marker first") << QStringList{S("ab"), S("abc"), S("abd")} << ins
                                                 << int(ZelCompletion::CompletionAuto) << S("a") << S("ab") << true;
-        QTest::newRow("auto, unique") << two << ins << int(ZelCompletion::CompletionAuto) << S("abc") << S("abc") << false;
-        QTest::newRow("short auto, unique tail") << QStringList{S("abcdef"), S("x")} << ins
-                                                 << int(ZelCompletion::CompletionShortAuto) << S("ab") << S("abcdef") << false;
-        QTest::newRow("auto, no match") << two << ins << int(ZelCompletion::CompletionAuto) << S("x") << QString() << false;
-        QTest::newRow("dropdown, no match") << two << ins << int(ZelCompletion::CompletionDropdown) << S("x") << QString()
-                                            << false;
-        QTest::newRow("auto, empty text") << two << ins << int(ZelCompletion::CompletionAuto) << QString() << S("abc")
-                                          << true;
-        QTest::newRow("dropdown, empty text") << two << ins << int(ZelCompletion::CompletionDropdown) << QString()
-                                              << QString() << false;
-        QTest::newRow("auto, empty object") << QStringList{} << ins << int(ZelCompletion::CompletionAuto) << S("a")
-                                            << QString() << false;
-        QTest::newRow("prefix completion is case-sensitive") << two << ins << int(ZelCompletion::CompletionAuto) << S("A")
-                                                             << QString() << false;
+        QTest::newRow("auto, unique") << two << ins << int(ZelCompletion::CompletionAuto) << S("abc") << S("abc")
+                                      << false;
+        QTest::newRow("short auto, unique tail")
+            << QStringList{S("abcdef"), S("x")} << ins << int(ZelCompletion::CompletionShortAuto) << S("ab")
+            << S("abcdef") << false;
+        QTest::newRow("auto, no match") << two << ins << int(ZelCompletion::CompletionAuto) << S("x") << QString()
+                                        << false;
+        QTest::newRow("dropdown, no match")
+            << two << ins << int(ZelCompletion::CompletionDropdown) << S("x") << QString() << false;
+        QTest::newRow("auto, empty text")
+            << two << ins << int(ZelCompletion::CompletionAuto) << QString() << S("abc") << true;
+        QTest::newRow("dropdown, empty text")
+            << two << ins << int(ZelCompletion::CompletionDropdown) << QString() << QString() << false;
+        QTest::newRow("auto, empty object")
+            << QStringList{} << ins << int(ZelCompletion::CompletionAuto) << S("a") << QString() << false;
+        QTest::newRow("prefix completion is case-sensitive")
+            << two << ins << int(ZelCompletion::CompletionAuto) << S("A") << QString() << false;
 
         const int w = ZelCompletion::Weighted;
-        QTest::newRow("weighted auto, heaviest branch") << QStringList{S("abd:5"), S("abc:1")} << w
-                                                        << int(ZelCompletion::CompletionAuto) << S("a") << S("abd") << true;
-        QTest::newRow("weighted dropdown, heaviest") << QStringList{S("abd:5"), S("abc:1")} << w
-                                                     << int(ZelCompletion::CompletionDropdown) << S("a") << S("abd") << true;
-        QTest::newRow("weighted auto, tie takes earliest") << QStringList{S("abc:3"), S("abd:3")} << w
-                                                           << int(ZelCompletion::CompletionAuto) << S("a") << S("abc") << true;
-        QTest::newRow("weighted dropdown, tie takes earliest") << QStringList{S("abc:3"), S("abd:3")} << w
-                                                               << int(ZelCompletion::CompletionDropdown) << S("a")
-                                                               << S("abc") << true;
+        QTest::newRow("weighted auto, heaviest branch")
+            << QStringList{S("abd:5"), S("abc:1")} << w << int(ZelCompletion::CompletionAuto) << S("a") << S("abd")
+            << true;
+        QTest::newRow("weighted dropdown, heaviest")
+            << QStringList{S("abd:5"), S("abc:1")} << w << int(ZelCompletion::CompletionDropdown) << S("a") << S("abd")
+            << true;
+        QTest::newRow("weighted auto, tie takes earliest")
+            << QStringList{S("abc:3"), S("abd:3")} << w << int(ZelCompletion::CompletionAuto) << S("a") << S("abc")
+            << true;
+        QTest::newRow("weighted dropdown, tie takes earliest")
+            << QStringList{S("abc:3"), S("abd:3")} << w << int(ZelCompletion::CompletionDropdown) << S("a") << S("abc")
+            << true;
         // The marker of "ab" (2) ties with branch c (2): the marker wins.
-        QTest::newRow("weighted auto, marker wins tie") << QStringList{S("ab:2"), S("abc:2")} << w
-                                                        << int(ZelCompletion::CompletionAuto) << S("a") << S("ab") << true;
+        QTest::newRow("weighted auto, marker wins tie")
+            << QStringList{S("ab:2"), S("abc:2")} << w << int(ZelCompletion::CompletionAuto) << S("a") << S("ab")
+            << true;
         // Inner-node weights count every item below: x carries 2 + 2.
-        QTest::newRow("weighted auto, inner weights") << QStringList{S("aw:3"), S("axa:2"), S("axb:2")} << w
-                                                      << int(ZelCompletion::CompletionAuto) << S("a") << S("axa") << true;
+        QTest::newRow("weighted auto, inner weights")
+            << QStringList{S("aw:3"), S("axa:2"), S("axb:2")} << w << int(ZelCompletion::CompletionAuto) << S("a")
+            << S("axa") << true;
         QTest::newRow("weighted short auto") << QStringList{S("abd:5"), S("abc:1")} << w
                                              << int(ZelCompletion::CompletionShortAuto) << S("a") << S("ab") << true;
     }
@@ -395,26 +404,26 @@ private Q_SLOTS:
         QTest::newRow("weighted") << int(ZelCompletion::Weighted) << input
                                   << QStringList{S("x:3"), S("y:1"), S(":5:1"), S("a:b:1")};
         QTest::newRow("insertion") << int(ZelCompletion::Insertion) << input << input;
-        QTest::newRow("weighted, 0 and 1 count once") << int(ZelCompletion::Weighted)
-                                                      << QStringList{S("p:0"), S("q:1"), S("r:"), S("s:-4")}
-                                                      << QStringList{S("p:1"), S("q:1"), S("r:1"), S("s:1")};
-        QTest::newRow("weighted, accumulates") << int(ZelCompletion::Weighted) << QStringList{S("p:4"), S("p:6"), S("p")}
-                                               << QStringList{S("p:11")};
-        QTest::newRow("weighted, full unsigned range") << int(ZelCompletion::Weighted) << QStringList{S("p:4294967295")}
-                                                       << QStringList{S("p:4294967295")};
+        QTest::newRow("weighted, 0 and 1 count once")
+            << int(ZelCompletion::Weighted) << QStringList{S("p:0"), S("q:1"), S("r:"), S("s:-4")}
+            << QStringList{S("p:1"), S("q:1"), S("r:1"), S("s:1")};
+        QTest::newRow("weighted, accumulates")
+            << int(ZelCompletion::Weighted) << QStringList{S("p:4"), S("p:6"), S("p")} << QStringList{S("p:11")};
+        QTest::newRow("weighted, full unsigned range")
+            << int(ZelCompletion::Weighted) << QStringList{S("p:4294967295")} << QStringList{S("p:4294967295")};
         // Decimal only: no octal, no hexadecimal prefix.
-        QTest::newRow("weighted, base 10") << int(ZelCompletion::Weighted) << QStringList{S("p:010"), S("q:0x1F")}
-                                           << QStringList{S("p:10"), S("q:1")};
-        QTest::newRow("weighted, too large is 0") << int(ZelCompletion::Weighted) << QStringList{S("p:4294967296")}
-                                                  << QStringList{S("p:1")};
-        QTest::newRow("weighted, empty item skipped") << int(ZelCompletion::Weighted) << QStringList{QString(), S("k")}
-                                                      << QStringList{S("k:1")};
-        QTest::newRow("insertion, duplicates once") << int(ZelCompletion::Insertion)
-                                                    << QStringList{S("b"), S("a"), S("b"), QString()}
-                                                    << QStringList{S("b"), S("a")};
-        QTest::newRow("sorted, code unit order") << int(ZelCompletion::Sorted)
-                                                 << QStringList{S("b"), S("a"), S("B"), S("ab")}
-                                                 << QStringList{S("B"), S("a"), S("ab"), S("b")};
+        QTest::newRow("weighted, base 10")
+            << int(ZelCompletion::Weighted) << QStringList{S("p:010"), S("q:0x1F")} << QStringList{S("p:10"), S("q:1")};
+        QTest::newRow("weighted, too large is 0")
+            << int(ZelCompletion::Weighted) << QStringList{S("p:4294967296")} << QStringList{S("p:1")};
+        QTest::newRow("weighted, empty item skipped")
+            << int(ZelCompletion::Weighted) << QStringList{QString(), S("k")} << QStringList{S("k:1")};
+        QTest::newRow("insertion, duplicates once")
+            << int(ZelCompletion::Insertion) << QStringList{S("b"), S("a"), S("b"), QString()}
+            << QStringList{S("b"), S("a")};
+        QTest::newRow("sorted, code unit order")
+            << int(ZelCompletion::Sorted) << QStringList{S("b"), S("a"), S("B"), S("ab")}
+            << QStringList{S("B"), S("a"), S("ab"), S("b")};
     }
     void insertItems()
     {
@@ -485,11 +494,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("pieces");
         // Few pieces that collate out of code unit order (long runs in
         // order), and many (short runs).
-        const QStringList mostlyInOrder{S("a"), S("b"), S("c"), S("d"), S("e"), S("f"), S("g"), S("h"), S("i"),
-                                        S("j"), S("k"), S("l"), S("m"), S("n"), S("o"), S("p"), S("q"), S("r"),
-                                        S("\u00e1"), S("a\u0301"), S("B")};
-        const QStringList mixed{S("a"), S("b"), S("\u00e1"), S("a\u0301"), S("B"), S("'"), S("-"), S("z"), S("\u00df"),
-                                S("ss"), S("1"), S("\u00c4")};
+        const QStringList mostlyInOrder{S("a"), S("b"), S("c"), S("d"), S("e"),      S("f"),       S("g"),
+                                        S("h"), S("i"), S("j"), S("k"), S("l"),      S("m"),       S("n"),
+                                        S("o"), S("p"), S("q"), S("r"), S("\u00e1"), S("a\u0301"), S("B")};
+        const QStringList mixed{S("a"), S("b"), S("\u00e1"), S("a\u0301"), S("B"), S("'"),
+                                S("-"), S("z"), S("\u00df"), S("ss"),      S("1"), S("\u00c4")};
         // Shapes: 0 random, 1 nearly in order, 2 reversed.
         for (bool sortedTree : {true, false}) {
             for (int shape = 0; shape < 3; ++shape) {

@@ -283,7 +283,8 @@ private Q_SLOTS:
                 QCOMPARE(c.hasMultipleMatches(), prefixMatches > 1);
                 break;
             case ZelCompletion::CompletionAuto: {
-                const QStringList exact = text.isEmpty() ? model.matches(QStringLiteral(""), false) : model.matches(text, false);
+                const QStringList exact =
+                    text.isEmpty() ? model.matches(QStringLiteral(""), false) : model.matches(text, false);
                 if (prefixMatches == 0) {
                     QVERIFY(result.isNull());
                 } else {
@@ -327,7 +328,8 @@ private Q_SLOTS:
                 // search of the text.
                 const QString next = c.nextMatch();
                 const QStringList fresh = model.matches(text, ignoreCase);
-                if (fresh.isEmpty() || (mode == ZelCompletion::CompletionManual && result.isNull() && !prefix.isNull())) {
+                if (fresh.isEmpty()
+                    || (mode == ZelCompletion::CompletionManual && result.isNull() && !prefix.isNull())) {
                     QVERIFY(fresh.isEmpty() || fresh.contains(next));
                 } else {
                     QCOMPARE(next, all.constFirst());

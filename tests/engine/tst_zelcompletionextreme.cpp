@@ -258,20 +258,20 @@ private Q_SLOTS:
         const QStringList faces{S("x\U0001F600"), S("x\U0001F601")};
         const int shortAuto = ZelCompletion::CompletionShortAuto;
         QTest::newRow("short auto stops before the pair") << faces << shortAuto << S("x") << S("x");
-        QTest::newRow("manual stops before the pair") << faces << int(ZelCompletion::CompletionManual) << S("x")
-                                                      << S("x");
+        QTest::newRow("manual stops before the pair")
+            << faces << int(ZelCompletion::CompletionManual) << S("x") << S("x");
         QTest::newRow("empty text") << QStringList{S("\U0001F600"), S("\U0001F601")} << shortAuto << QString()
                                     << QString();
-        QTest::newRow("auto gives a whole item") << faces << int(ZelCompletion::CompletionAuto) << S("x")
-                                                 << S("x\U0001F600");
-        QTest::newRow("dropdown gives a whole item") << faces << int(ZelCompletion::CompletionDropdown) << S("x")
-                                                     << S("x\U0001F600");
-        QTest::newRow("typed high surrogate kept") << faces << shortAuto << (S("x") + QChar(0xD83D))
-                                                   << (S("x") + QChar(0xD83D));
-        QTest::newRow("branch after the pair") << QStringList{S("x\U0001F600a"), S("x\U0001F600b")} << shortAuto
-                                               << S("x") << S("x\U0001F600");
-        QTest::newRow("shared pair then letters") << QStringList{S("\U0001F600yz1"), S("\U0001F600yz2")} << shortAuto
-                                                  << QString() << S("\U0001F600yz");
+        QTest::newRow("auto gives a whole item")
+            << faces << int(ZelCompletion::CompletionAuto) << S("x") << S("x\U0001F600");
+        QTest::newRow("dropdown gives a whole item")
+            << faces << int(ZelCompletion::CompletionDropdown) << S("x") << S("x\U0001F600");
+        QTest::newRow("typed high surrogate kept")
+            << faces << shortAuto << (S("x") + QChar(0xD83D)) << (S("x") + QChar(0xD83D));
+        QTest::newRow("branch after the pair")
+            << QStringList{S("x\U0001F600a"), S("x\U0001F600b")} << shortAuto << S("x") << S("x\U0001F600");
+        QTest::newRow("shared pair then letters")
+            << QStringList{S("\U0001F600yz1"), S("\U0001F600yz2")} << shortAuto << QString() << S("\U0001F600yz");
         QTest::newRow("unique item") << QStringList{S("x\U0001F600")} << shortAuto << S("x") << S("x\U0001F600");
     }
     void surrogatePairs()
@@ -458,7 +458,8 @@ private Q_SLOTS:
         }
         for (int i = 0; i < 2000; ++i) {
             const QString &item = list.at(i * 7);
-            const QString text = item.left(item.lastIndexOf(QLatin1Char(':')) > 0 ? item.lastIndexOf(QLatin1Char(':')) : item.size());
+            const QString text =
+                item.left(item.lastIndexOf(QLatin1Char(':')) > 0 ? item.lastIndexOf(QLatin1Char(':')) : item.size());
             bulk.removeItem(text);
             single.removeItem(text);
         }

@@ -121,8 +121,8 @@ private Q_SLOTS:
         QTest::addColumn<Pairs>("targetItems");
         QTest::addColumn<bool>("sourceSorting");
         QTest::addColumn<Pairs>("sourceItems");
-        QTest::newRow("same weights, other texts") << true << Pairs{{1, S("a")}, {2, S("b")}} << true
-                                                   << Pairs{{1, S("x")}, {2, S("y")}};
+        QTest::newRow("same weights, other texts")
+            << true << Pairs{{1, S("a")}, {2, S("b")}} << true << Pairs{{1, S("x")}, {2, S("y")}};
         QTest::newRow("other sorting flag") << true << Pairs{{1, S("a")}} << false << Pairs{{1, S("a")}};
         QTest::newRow("shorter source") << false << Pairs{{1, S("a")}, {3, S("c")}} << true << Pairs{{7, S("q")}};
         QTest::newRow("empty source") << false << Pairs{{1, S("a")}} << true << Pairs{};

@@ -241,9 +241,9 @@ private Q_SLOTS:
         // the same items gives, also with items added in between.
         QFETCH(bool, ignoreCase);
         QFETCH(bool, customSorter);
-        const QStringList items{S("Straße"), S("strasse"), S("stra"), S("Strand"), S("stray"), S("STRAY"),
-                                S("str\u00e1"), S("st"), S("strict"), S("s"), S("Ström"), S("strände"),
-                                S("stra\u0301x")}; // precomposed and combining accents
+        const QStringList items{S("Straße"), S("strasse"),   S("stra"),       S("Strand"), S("stray"),
+                                S("STRAY"),  S("str\u00e1"), S("st"),         S("strict"), S("s"),
+                                S("Ström"),  S("strände"),   S("stra\u0301x")}; // precomposed and combining accents
         auto sorter = [](QStringList &l) {
             std::stable_sort(l.begin(), l.end(), [](const QString &a, const QString &b) {
                 return a.size() < b.size();
@@ -372,10 +372,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("case-insensitive") << QStringList{S("abc"), S("xbz"), S("def")} << S("B")
-                                          << QStringList{S("abc"), S("xbz")};
-        QTest::newRow("empty text gives all") << QStringList{S("b"), S("a"), S("ab")} << QString()
-                                              << QStringList{S("b"), S("a"), S("ab")};
+        QTest::newRow("case-insensitive")
+            << QStringList{S("abc"), S("xbz"), S("def")} << S("B") << QStringList{S("abc"), S("xbz")};
+        QTest::newRow("empty text gives all")
+            << QStringList{S("b"), S("a"), S("ab")} << QString() << QStringList{S("b"), S("a"), S("ab")};
         QTest::newRow("nothing contains it") << QStringList{S("abc")} << S("q") << QStringList{};
         QTest::newRow("whole item") << QStringList{S("abc"), S("ab")} << S("ABC") << QStringList{S("abc")};
     }

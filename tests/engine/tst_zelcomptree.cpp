@@ -145,8 +145,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sorted");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("sorted, marker first") << QStringList{S("ab"), S("abc"), S("abd")} << true << S("ab") << S("$cd");
-        QTest::newRow("sorted, reversed input") << QStringList{S("abd"), S("abc"), S("ab")} << true << S("ab") << S("$cd");
+        QTest::newRow("sorted, marker first")
+            << QStringList{S("ab"), S("abc"), S("abd")} << true << S("ab") << S("$cd");
+        QTest::newRow("sorted, reversed input")
+            << QStringList{S("abd"), S("abc"), S("ab")} << true << S("ab") << S("$cd");
         QTest::newRow("sorted, middle insert") << QStringList{S("c"), S("a"), S("b")} << true << QString() << S("abc");
         QTest::newRow("sorted, unsigned compare") << QStringList{QString(QChar(0xE000)), S("z")} << true << QString()
                                                   << QString(QLatin1Char('z')) + QChar(0xE000);
@@ -366,21 +368,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("flag");
 
         const QStringList three{S("abc"), S("Abd"), S("ABe")};
-        QTest::newRow("ignore case, exact first") << three << S("AB") << true
-                                                  << QStringList{S("ABe"), S("Abd"), S("abc")} << true;
-        QTest::newRow("ignore case, lower first") << three << S("ab") << true
-                                                  << QStringList{S("abc"), S("Abd"), S("ABe")} << true;
+        QTest::newRow("ignore case, exact first")
+            << three << S("AB") << true << QStringList{S("ABe"), S("Abd"), S("abc")} << true;
+        QTest::newRow("ignore case, lower first")
+            << three << S("ab") << true << QStringList{S("abc"), S("Abd"), S("ABe")} << true;
         QTest::newRow("case-sensitive") << three << S("AB") << false << QStringList{S("ABe")} << false;
-        QTest::newRow("case-sensitive, several") << QStringList{S("abc"), S("abd")} << S("a") << false
-                                                 << QStringList{S("abc"), S("abd")} << true;
-        QTest::newRow("case-sensitive, item and extension") << QStringList{S("ab"), S("abc")} << S("ab") << false
-                                                            << QStringList{S("ab"), S("abc")} << true;
-        QTest::newRow("case-sensitive, unique tail") << QStringList{S("abcdef")} << S("ab") << false
-                                                     << QStringList{S("abcdef")} << false;
-        QTest::newRow("ignore case, one match") << QStringList{S("Hello")} << S("hE") << true
-                                                << QStringList{S("Hello")} << false;
-        QTest::newRow("non-letters exact") << QStringList{S("1a"), S("1A")} << S("1") << true
-                                           << QStringList{S("1a"), S("1A")} << true;
+        QTest::newRow("case-sensitive, several")
+            << QStringList{S("abc"), S("abd")} << S("a") << false << QStringList{S("abc"), S("abd")} << true;
+        QTest::newRow("case-sensitive, item and extension")
+            << QStringList{S("ab"), S("abc")} << S("ab") << false << QStringList{S("ab"), S("abc")} << true;
+        QTest::newRow("case-sensitive, unique tail")
+            << QStringList{S("abcdef")} << S("ab") << false << QStringList{S("abcdef")} << false;
+        QTest::newRow("ignore case, one match")
+            << QStringList{S("Hello")} << S("hE") << true << QStringList{S("Hello")} << false;
+        QTest::newRow("non-letters exact")
+            << QStringList{S("1a"), S("1A")} << S("1") << true << QStringList{S("1a"), S("1A")} << true;
         // U+01C5 is a title-case letter: its other case is its lower case
         // U+01C6 only, never its upper case U+01C4.
         QTest::newRow("ignore case, title case takes lower only")
@@ -390,14 +392,14 @@ private Q_SLOTS:
             << QStringList{QString(QChar(0x01C5)) + S("c"), QString(QChar(0x01C6)) + S("b")} << true;
         // Roman numeral one (U+2160) has a lower case (U+2170) but is no letter.
         QTest::newRow("ignore case, non-letter with a case stays exact")
-            << QStringList{QString(QChar(0x2170)) + S("x"), QString(QChar(0x2160)) + S("y")}
-            << QString(QChar(0x2160)) << true << QStringList{QString(QChar(0x2160)) + S("y")} << false;
+            << QStringList{QString(QChar(0x2170)) + S("x"), QString(QChar(0x2160)) + S("y")} << QString(QChar(0x2160))
+            << true << QStringList{QString(QChar(0x2160)) + S("y")} << false;
         QTest::newRow("empty text") << three << QString() << true << QStringList{} << false;
         QTest::newRow("no match") << three << S("x") << false << QStringList{} << false;
         QTest::newRow("U+0000 in text") << QStringList{S("ab")} << (S("ab") + QChar(0)) << false << QStringList{}
                                         << false;
-        QTest::newRow("U+0000 in text, ignore case") << QStringList{S("ab")} << (S("ab") + QChar(0)) << true
-                                                     << QStringList{} << false;
+        QTest::newRow("U+0000 in text, ignore case")
+            << QStringList{S("ab")} << (S("ab") + QChar(0)) << true << QStringList{} << false;
     }
     void searchAll()
     {
@@ -451,8 +453,18 @@ private Q_SLOTS:
     // weights included, as plain insertions.
     void insertPathSameTree()
     {
-        const QStringList texts{S("abc"), S("abd"), S("ab"), S("abd"), S("b"), S("abcde"), S("abc"), S("a"),
-                                QString(300, QLatin1Char('a')), S("aab"), S("x") + QChar(0) + S("y"), S("aab")};
+        const QStringList texts{S("abc"),
+                                S("abd"),
+                                S("ab"),
+                                S("abd"),
+                                S("b"),
+                                S("abcde"),
+                                S("abc"),
+                                S("a"),
+                                QString(300, QLatin1Char('a')),
+                                S("aab"),
+                                S("x") + QChar(0) + S("y"),
+                                S("aab")};
         for (bool sorted : {false, true}) {
             ZelCompTreeNode plain;
             ZelCompTreeNode fast;

@@ -84,7 +84,8 @@ private Q_SLOTS:
         ZelCompletion c;
         QCOMPARE(c.matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
         QCOMPARE(c.matchFolding(), ZelCompletion::MatchFolding(ZelCompletion::NoFolding));
-        QCOMPARE(c.property("matchKinds").value<ZelCompletion::MatchKinds>(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+        QCOMPARE(c.property("matchKinds").value<ZelCompletion::MatchKinds>(),
+                 ZelCompletion::MatchKinds(ZelCompletion::Prefix));
         c.setMatchKinds(ZelCompletion::MatchKinds());
         QCOMPARE(c.matchKinds(), ZelCompletion::MatchKinds(ZelCompletion::Prefix));
     }
@@ -103,27 +104,26 @@ private Q_SLOTS:
 
         QTest::newRow("prefix only") << ZelCompletion::MatchKinds(ZelCompletion::Prefix) << cities << S("New")
                                      << L({"P:New York City", "P:Newark"});
-        QTest::newRow("word start, words in any order")
-            << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities << S("york new")
-            << L({"W:New York City", "W:Old New York"});
-        QTest::newRow("word start, one word") << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities
-                                              << S("york")
-                                              << L({"E:York", "W:New York City", "W:Yorkshire", "W:Old New York"});
-        QTest::newRow("word start, leading space") << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities
-                                                   << S(" city") << L({"W:New York City"});
+        QTest::newRow("word start, words in any order") << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities
+                                                        << S("york new") << L({"W:New York City", "W:Old New York"});
+        QTest::newRow("word start, one word")
+            << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities << S("york")
+            << L({"E:York", "W:New York City", "W:Yorkshire", "W:Old New York"});
+        QTest::newRow("word start, leading space")
+            << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities << S(" city") << L({"W:New York City"});
         QTest::newRow("word start, camel case humps")
             << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << L({"fooBarBaz", "foobar", "foo_bar", "Foo2Bar"})
             << S("bar") << L({"W:fooBarBaz", "W:foo_bar"});
-        QTest::newRow("word start needs each word") << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities
-                                                    << S("new jersey") << QStringList();
+        QTest::newRow("word start needs each word")
+            << ZelCompletion::MatchKinds(ZelCompletion::WordStart) << cities << S("new jersey") << QStringList();
         QTest::newRow("substring") << ZelCompletion::MatchKinds(ZelCompletion::Substring)
                                    << L({"xylophone", "phone", "telephone", "lophon", "photo"}) << S("phon")
                                    << L({"S:xylophone", "S:phone", "S:telephone", "S:lophon"});
         QTest::newRow("fuzzy") << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy)
                                << L({"xylophone", "xylophones", "lynx", "xlphn", "phonix"}) << S("xlphn")
                                << L({"E:xlphn", "F:xylophone", "F:xylophones"});
-        QTest::newRow("fuzzy keeps order") << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy) << L({"abc", "cba"})
-                                           << S("ac") << L({"F:abc"});
+        QTest::newRow("fuzzy keeps order")
+            << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy) << L({"abc", "cba"}) << S("ac") << L({"F:abc"});
         QTest::newRow("all kinds, tiers")
             << all << L({"the cart", "carton", "scar", "c-a-r", "car", "Car Park"}) << S("car")
             << L({"E:car", "P:carton", "P:Car Park", "W:the cart", "S:scar", "F:c-a-r"});
@@ -172,11 +172,10 @@ private Q_SLOTS:
         QTest::newRow("insertion: fuzzy matches by score, then the items' order")
             << ZelCompletion::Insertion << L({"hexachlorophane", "xylophone", "xylphone", "axlphn"}) << S("xlphn")
             << L({"S:axlphn", "F:xylphone", "F:xylophone", "F:hexachlorophane"});
-        QTest::newRow("insertion: exact first") << ZelCompletion::Insertion << L({"abc", "xabx", "ab"}) << S("ab")
-                                                << L({"E:ab", "P:abc", "S:xabx"});
-        QTest::newRow("sorted: the sorter inside each tier")
-            << ZelCompletion::Sorted << L({"zab", "yab", "abz", "aba"}) << S("ab")
-            << L({"P:aba", "P:abz", "S:yab", "S:zab"});
+        QTest::newRow("insertion: exact first")
+            << ZelCompletion::Insertion << L({"abc", "xabx", "ab"}) << S("ab") << L({"E:ab", "P:abc", "S:xabx"});
+        QTest::newRow("sorted: the sorter inside each tier") << ZelCompletion::Sorted << L({"zab", "yab", "abz", "aba"})
+                                                             << S("ab") << L({"P:aba", "P:abz", "S:yab", "S:zab"});
         QTest::newRow("weighted: weight before score")
             << ZelCompletion::Weighted << L({"x-a-b:1", "xaxb:9", "ab:2", "abc:1", "abd:5"}) << S("ab")
             << L({"E:ab", "P:abd", "P:abc", "F:xaxb", "F:x-a-b"});
@@ -243,8 +242,8 @@ private Q_SLOTS:
         QTest::newRow("diacritics") << both << prefix << L({"Kraków", "Krakatoa"}) << S("krakow") << L({"[Kraków]"});
         QTest::newRow("diacritics, substring")
             << both << all << L({"Café Noir", "cafe"}) << S("fe n") << L({"Ca[fé N]oir"});
-        QTest::newRow("sharp s folds to ss") << both << prefix << L({"Straße", "Strasbourg"}) << S("strasse")
-                                             << L({"[Straße]"});
+        QTest::newRow("sharp s folds to ss")
+            << both << prefix << L({"Straße", "Strasbourg"}) << S("strasse") << L({"[Straße]"});
         QTest::newRow("half of a folded sharp s") << both << prefix << L({"Straße"}) << S("stras") << L({"[Straß]e"});
         QTest::newRow("capital sharp s") << ZelCompletion::MatchFolding(ZelCompletion::FoldCase) << prefix
                                          << L({"STRAẞE"}) << S("strasse") << L({"[STRAẞE]"});
@@ -252,17 +251,17 @@ private Q_SLOTS:
                                                  << L({"Kraków", "KRAKOW"}) << S("krakow") << L({"[KRAKOW]"});
         QTest::newRow("accents only keep case") << ZelCompletion::MatchFolding(ZelCompletion::FoldDiacritics) << prefix
                                                 << L({"Kraków", "kraków"}) << S("krakow") << L({"[kraków]"});
-        QTest::newRow("compatibility ligature") << both << all << L({"ﬁle", "profile"}) << S("fil")
-                                                << L({"[ﬁl]e", "pro[fil]e"});
+        QTest::newRow("compatibility ligature")
+            << both << all << L({"ﬁle", "profile"}) << S("fil") << L({"[ﬁl]e", "pro[fil]e"});
         QTest::newRow("decomposed input") << both << prefix << L({"Kraków"}) << S("krako\xcc\x81") << L({"[Krakó]w"});
         QTest::newRow("typed accent, item without")
             << both << prefix << L({"resume"}) << S("résumé") << L({"[resume]"});
         QTest::newRow("combining marks inside the range")
             << both << all << L({"cafe\xcc\x81 noir"}) << S("cafe") << L({"[cafe\xcc\x81] noir"});
-        QTest::newRow("greek final sigma") << both << all << L({"ΣΟΦΟΣ", "σοφός"}) << S("σοφοσ")
-                                           << L({"[ΣΟΦΟΣ]", "[σοφός]"});
-        QTest::newRow("arabic vowel marks") << both << all << L({"كَتَبَ", "كتاب"}) << S("كتب")
-                                            << L({"[كَتَبَ]", "[كت]ا[ب]"});
+        QTest::newRow("greek final sigma")
+            << both << all << L({"ΣΟΦΟΣ", "σοφός"}) << S("σοφοσ") << L({"[ΣΟΦΟΣ]", "[σοφός]"});
+        QTest::newRow("arabic vowel marks")
+            << both << all << L({"كَتَبَ", "كتاب"}) << S("كتب") << L({"[كَتَبَ]", "[كت]ا[ب]"});
         QTest::newRow("no folding is exact") << ZelCompletion::MatchFolding(ZelCompletion::NoFolding) << all
                                              << L({"Kraków", "krakow"}) << S("krakow") << L({"[krakow]"});
     }
@@ -312,10 +311,10 @@ private Q_SLOTS:
         QTest::newRow("prefix") << all << L({"xylophone"}) << S("xyl") << L({"[xyl]ophone"});
         QTest::newRow("substring") << all << L({"xylophone"}) << S("lophon") << L({"xy[lophon]e"});
         QTest::newRow("fuzzy runs") << all << L({"xylophone"}) << S("xlphn") << L({"[x]y[l]o[ph]o[n]e"});
-        QTest::newRow("fuzzy prefers word starts") << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy)
-                                                   << L({"abc bx cy"}) << S("bc") << L({"abc [b]x [c]y"});
-        QTest::newRow("fuzzy word starts over gaps") << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy)
-                                                     << L({"xaxb a_b"}) << S("ab") << L({"xaxb [a]_[b]"});
+        QTest::newRow("fuzzy prefers word starts")
+            << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy) << L({"abc bx cy"}) << S("bc") << L({"abc [b]x [c]y"});
+        QTest::newRow("fuzzy word starts over gaps")
+            << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy) << L({"xaxb a_b"}) << S("ab") << L({"xaxb [a]_[b]"});
         QTest::newRow("word starts") << all << L({"New York City"}) << S("ci york") << L({"New [York] [Ci]ty"});
         QTest::newRow("surrogate pairs, substring")
             << all << L({"a\xf0\x9f\x98\x80\xf0\x9f\x98\x81z"}) << S("\xf0\x9f\x98\x81")
@@ -327,8 +326,7 @@ private Q_SLOTS:
         QTest::newRow("surrogate halves do not mix")
             << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy) << L({"\xf0\x9f\x98\x80\xf0\x9f\x98\x81"})
             << S("\xf0\x9f\x98\x82") << QStringList();
-        QTest::newRow("right to left") << all << L({"שלום עולם", "עולם"}) << S("עול")
-                                       << L({"[עול]ם", "שלום [עול]ם"});
+        QTest::newRow("right to left") << all << L({"שלום עולם", "עולם"}) << S("עול") << L({"[עול]ם", "שלום [עול]ם"});
         QTest::newRow("mixed scripts") << all << L({"Tel Aviv תל אביב"}) << S("אביב") << L({"Tel Aviv תל [אביב]"});
     }
 

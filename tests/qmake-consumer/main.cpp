@@ -23,8 +23,7 @@ int main(int argc, char **argv)
     completion.setCompletionMode(ZelCompletion::CompletionShortAuto);
     const QString match = completion.makeCompletion(QStringLiteral("q"));
     if (match != QLatin1String("qmake")) {
-        std::fprintf(stderr, "qmake consumer (%s): engine: got \"%s\"\n", ZEL_CONSUMER_VARIANT,
-                     qPrintable(match));
+        std::fprintf(stderr, "qmake consumer (%s): engine: got \"%s\"\n", ZEL_CONSUMER_VARIANT, qPrintable(match));
         return 1;
     }
 

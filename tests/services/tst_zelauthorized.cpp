@@ -44,10 +44,10 @@ private Q_SLOTS:
                             << false;
         QTest::newRow("OFF") << QByteArray("[Action Restrictions]\nlineedit_text_completion=OFF\n") << none << none
                              << false;
-        QTest::newRow("not a boolean") << QByteArray("[Action Restrictions]\nlineedit_text_completion=later\n")
-                                       << none << none << true;
-        QTest::newRow("empty value") << QByteArray("[Action Restrictions]\nlineedit_text_completion=\n") << none
-                                     << none << true;
+        QTest::newRow("not a boolean") << QByteArray("[Action Restrictions]\nlineedit_text_completion=later\n") << none
+                                       << none << true;
+        QTest::newRow("empty value") << QByteArray("[Action Restrictions]\nlineedit_text_completion=\n") << none << none
+                                     << true;
         QTest::newRow("system denies") << none << denied << none << false;
         QTest::newRow("lower system folder denies") << none << none << denied << false;
         QTest::newRow("user cannot lift system restriction") << allowed << denied << none << false;

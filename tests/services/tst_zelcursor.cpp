@@ -119,8 +119,8 @@ private Q_SLOTS:
         } else if (what == QLatin1String("press")) {
             QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, inside.toPoint());
         } else if (what == QLatin1String("wheel")) {
-            QWheelEvent e(inside, edit->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent e(inside, edit->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
             QApplication::sendEvent(edit, &e);
         } else if (what == QLatin1String("leave")) {
             QEvent e(QEvent::Leave);

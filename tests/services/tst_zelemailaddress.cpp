@@ -17,8 +17,8 @@ private Q_SLOTS:
         const QString local64(64, QLatin1Char('a'));
         const QString label63(63, QLatin1Char('b'));
         // 64 + 1 + 63 + 1 + 63 + 1 + 61 = 254
-        const QString longest = local64 + QLatin1Char('@') + label63 + QLatin1Char('.') + label63
-            + QLatin1Char('.') + QString(61, QLatin1Char('c'));
+        const QString longest = local64 + QLatin1Char('@') + label63 + QLatin1Char('.') + label63 + QLatin1Char('.')
+            + QString(61, QLatin1Char('c'));
 
         // good
         QTest::newRow("plain") << "john@example.com" << true;
@@ -66,22 +66,22 @@ private Q_SLOTS:
         QTest::newRow("two addresses") << "a@example.com, b@example.com" << false;
         QTest::newRow("non-ASCII symbol") << QString::fromUtf8("a☺@example.com") << false;
         QTest::newRow("no-break space") << QString::fromUtf8("a\u00a0b@example.com") << false;
-        QTest::newRow("unpaired surrogate") << QString(QStringLiteral("a") + QChar(0xd800) + QStringLiteral("@x.com"))
-                                            << false;
+        QTest::newRow("unpaired surrogate")
+            << QString(QStringLiteral("a") + QChar(0xd800) + QStringLiteral("@x.com")) << false;
         QTest::newRow("unclosed quote") << "\"john@example.com" << false;
         QTest::newRow("text after quote") << "\"john\"x@example.com" << false;
         QTest::newRow("quote inside dot-atom") << "jo\"hn\"@example.com" << false;
         QTest::newRow("escape before closing quote") << "\"john\\\"@example.com" << false;
-        QTest::newRow("control character in quotes") << QString(QStringLiteral("\"a") + QChar(1) + QStringLiteral("\"@x.com"))
-                                                     << false;
+        QTest::newRow("control character in quotes")
+            << QString(QStringLiteral("\"a") + QChar(1) + QStringLiteral("\"@x.com")) << false;
         QTest::newRow("domain leading dot") << "a@.example.com" << false;
         QTest::newRow("domain trailing dot") << "a@example.com." << false;
         QTest::newRow("domain double dot") << "a@example..com" << false;
         QTest::newRow("label leading hyphen") << "a@-example.com" << false;
         QTest::newRow("label trailing hyphen") << "a@example-.com" << false;
         QTest::newRow("underscore in domain") << "a@ex_ample.com" << false;
-        QTest::newRow("64-character label") << QStringLiteral("a@") + QString(64, QLatin1Char('b')) + QStringLiteral(".com")
-                                            << false;
+        QTest::newRow("64-character label")
+            << QStringLiteral("a@") + QString(64, QLatin1Char('b')) + QStringLiteral(".com") << false;
         QTest::newRow("65 code units of local part") << local64 + QStringLiteral("a@example.com") << false;
         QTest::newRow("255 code units") << longest + QLatin1Char('c') << false;
         QTest::newRow("IPv4 out of range") << "user@[192.168.0.256]" << false;

@@ -48,9 +48,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("surrounding whitespace") << " \t john@example.com \t\n" << "john@example.com";
-        QTest::newRow("inner whitespace stays") << "  a b  " << "a b";
-        QTest::newRow("nothing to do") << "john@example.com" << "john@example.com";
+        QTest::newRow("surrounding whitespace") << " \t john@example.com \t\n"
+                                                << "john@example.com";
+        QTest::newRow("inner whitespace stays") << "  a b  "
+                                                << "a b";
+        QTest::newRow("nothing to do") << "john@example.com"
+                                       << "john@example.com";
     }
 
     void fixup()

@@ -109,7 +109,10 @@ protected:
         m_pos += n;
         return n;
     }
-    qint64 writeData(const char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override
+    {
+        return -1;
+    }
 
 private:
     QByteArray m_data;
@@ -124,8 +127,7 @@ bool fillUp(const QString &path)
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray chunk(4096, 'f');
-    while (filler.write(chunk) == chunk.size()) {
-    }
+    while (filler.write(chunk) == chunk.size()) { }
     return true;
 }
 
@@ -197,80 +199,90 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("expected");
 
         const QVariant none(QStringLiteral("<default>"));
-        QTest::newRow("plain") << QByteArray("[General]\nkey=value\n") << "General" << "key" << none
-                               << QVariant(QStringLiteral("value"));
-        QTest::newRow("spaces around =") << QByteArray("[General]\n  key  =   value with spaces  \n")
-                                         << "General" << "key" << none
-                                         << QVariant(QStringLiteral("value with spaces"));
-        QTest::newRow("key with spaces") << QByteArray("[General]\nBackspace performs completion=true\n")
-                                         << "General" << "Backspace performs completion" << QVariant(false)
-                                         << QVariant(true);
-        QTest::newRow("key taken literally") << QByteArray("[G]\na\\x%20[b]=1\n") << "G" << "a\\x%20[b]" << none
-                                             << QVariant(QStringLiteral("1"));
-        QTest::newRow("value keeps further =") << QByteArray("[G]\na=b=c\n") << "G" << "a" << none
-                                               << QVariant(QStringLiteral("b=c"));
-        QTest::newRow("value keeps #") << QByteArray("[G]\na=b # c\n") << "G" << "a" << none
-                                       << QVariant(QStringLiteral("b # c"));
-        QTest::newRow("empty value") << QByteArray("[G]\na=\n") << "G" << "a" << none << QVariant(QString());
-        QTest::newRow("hash comment") << QByteArray("[G]\n#a=1\n") << "G" << "#a" << none << none;
-        QTest::newRow("semicolon comment") << QByteArray("[G]\n ; a=1\n") << "G" << "; a" << none << none;
-        QTest::newRow("comment does not end group")
-            << QByteArray("[G]\n# note\na=1\n") << "G" << "a" << none << QVariant(QStringLiteral("1"));
-        QTest::newRow("other group") << QByteArray("[H]\na=1\n") << "G" << "a" << none << none;
-        QTest::newRow("header trimmed") << QByteArray("  [ G ]  \na=1\n") << "G" << "a" << none
-                                        << QVariant(QStringLiteral("1"));
-        QTest::newRow("group names are case-sensitive") << QByteArray("[g]\na=1\n") << "G" << "a" << none << none;
-        QTest::newRow("keys are case-sensitive") << QByteArray("[G]\nA=1\n") << "G" << "a" << none << none;
-        QTest::newRow("before first header") << QByteArray("a=1\n[G]\nb=2\n") << "" << "a" << none
-                                             << QVariant(QStringLiteral("1"));
-        QTest::newRow("last duplicate wins") << QByteArray("[G]\na=1\n[H]\nx=y\n[G]\na=2\n") << "G" << "a" << none
-                                             << QVariant(QStringLiteral("2"));
-        QTest::newRow("CRLF") << QByteArray("[G]\r\na=1\r\nb=2\r\n") << "G" << "b" << none
-                              << QVariant(QStringLiteral("2"));
-        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[G]\na=1\n") << "G" << "a" << none
-                                         << QVariant(QStringLiteral("1"));
-        QTest::newRow("no final line feed") << QByteArray("[G]\na=1") << "G" << "a" << none
-                                            << QVariant(QStringLiteral("1"));
+        QTest::newRow("plain") << QByteArray("[General]\nkey=value\n") << "General"
+                               << "key" << none << QVariant(QStringLiteral("value"));
+        QTest::newRow("spaces around =") << QByteArray("[General]\n  key  =   value with spaces  \n") << "General"
+                                         << "key" << none << QVariant(QStringLiteral("value with spaces"));
+        QTest::newRow("key with spaces") << QByteArray("[General]\nBackspace performs completion=true\n") << "General"
+                                         << "Backspace performs completion" << QVariant(false) << QVariant(true);
+        QTest::newRow("key taken literally") << QByteArray("[G]\na\\x%20[b]=1\n") << "G"
+                                             << "a\\x%20[b]" << none << QVariant(QStringLiteral("1"));
+        QTest::newRow("value keeps further =") << QByteArray("[G]\na=b=c\n") << "G"
+                                               << "a" << none << QVariant(QStringLiteral("b=c"));
+        QTest::newRow("value keeps #") << QByteArray("[G]\na=b # c\n") << "G"
+                                       << "a" << none << QVariant(QStringLiteral("b # c"));
+        QTest::newRow("empty value") << QByteArray("[G]\na=\n") << "G"
+                                     << "a" << none << QVariant(QString());
+        QTest::newRow("hash comment") << QByteArray("[G]\n#a=1\n") << "G"
+                                      << "#a" << none << none;
+        QTest::newRow("semicolon comment") << QByteArray("[G]\n ; a=1\n") << "G"
+                                           << "; a" << none << none;
+        QTest::newRow("comment does not end group") << QByteArray("[G]\n# note\na=1\n") << "G"
+                                                    << "a" << none << QVariant(QStringLiteral("1"));
+        QTest::newRow("other group") << QByteArray("[H]\na=1\n") << "G"
+                                     << "a" << none << none;
+        QTest::newRow("header trimmed") << QByteArray("  [ G ]  \na=1\n") << "G"
+                                        << "a" << none << QVariant(QStringLiteral("1"));
+        QTest::newRow("group names are case-sensitive") << QByteArray("[g]\na=1\n") << "G"
+                                                        << "a" << none << none;
+        QTest::newRow("keys are case-sensitive") << QByteArray("[G]\nA=1\n") << "G"
+                                                 << "a" << none << none;
+        QTest::newRow("before first header") << QByteArray("a=1\n[G]\nb=2\n") << ""
+                                             << "a" << none << QVariant(QStringLiteral("1"));
+        QTest::newRow("last duplicate wins") << QByteArray("[G]\na=1\n[H]\nx=y\n[G]\na=2\n") << "G"
+                                             << "a" << none << QVariant(QStringLiteral("2"));
+        QTest::newRow("CRLF") << QByteArray("[G]\r\na=1\r\nb=2\r\n") << "G"
+                              << "b" << none << QVariant(QStringLiteral("2"));
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[G]\na=1\n") << "G"
+                                         << "a" << none << QVariant(QStringLiteral("1"));
+        QTest::newRow("no final line feed") << QByteArray("[G]\na=1") << "G"
+                                            << "a" << none << QVariant(QStringLiteral("1"));
         QTest::newRow("UTF-8") << QByteArray("[Grüße]\nschlüssel=wert ✓\n") << QString::fromUtf8("Grüße")
                                << QString::fromUtf8("schlüssel") << none << QVariant(QString::fromUtf8("wert ✓"));
-        QTest::newRow("line without =, skipped") << QByteArray("[G]\nnonsense\na=1\n") << "G" << "nonsense" << none
-                                                 << none;
-        QTest::newRow("after a malformed line") << QByteArray("[G]\nnonsense\na=1\n") << "G" << "a" << none
-                                                << QVariant(QStringLiteral("1"));
-        QTest::newRow("empty key skipped") << QByteArray("[G]\n=1\n  =2\n") << "G" << "" << none << none;
-        QTest::newRow("broken header skipped")
-            << QByteArray("[G]\n[Broken\na=1\n") << "G" << "a" << none << QVariant(QStringLiteral("1"));
-        QTest::newRow("invalid UTF-8 line skipped")
-            << QByteArray("[G]\na=\xff\xfe\nb=2\n") << "G" << "a" << none << none;
-        QTest::newRow("after invalid UTF-8") << QByteArray("[G]\na=\xff\xfe\nb=2\n") << "G" << "b" << none
-                                             << QVariant(QStringLiteral("2"));
-        QTest::newRow("NUL line skipped") << QByteArray("[G]\na=x\0y\nb=2\n", 14) << "G" << "a" << none << none;
+        QTest::newRow("line without =, skipped") << QByteArray("[G]\nnonsense\na=1\n") << "G"
+                                                 << "nonsense" << none << none;
+        QTest::newRow("after a malformed line") << QByteArray("[G]\nnonsense\na=1\n") << "G"
+                                                << "a" << none << QVariant(QStringLiteral("1"));
+        QTest::newRow("empty key skipped") << QByteArray("[G]\n=1\n  =2\n") << "G"
+                                           << "" << none << none;
+        QTest::newRow("broken header skipped") << QByteArray("[G]\n[Broken\na=1\n") << "G"
+                                               << "a" << none << QVariant(QStringLiteral("1"));
+        QTest::newRow("invalid UTF-8 line skipped") << QByteArray("[G]\na=\xff\xfe\nb=2\n") << "G"
+                                                    << "a" << none << none;
+        QTest::newRow("after invalid UTF-8") << QByteArray("[G]\na=\xff\xfe\nb=2\n") << "G"
+                                             << "b" << none << QVariant(QStringLiteral("2"));
+        QTest::newRow("NUL line skipped") << QByteArray("[G]\na=x\0y\nb=2\n", 14) << "G"
+                                          << "a" << none << none;
         QTest::newRow("over-long line skipped")
-            << (QByteArray("[G]\na=") + QByteArray(100 * 1024, 'x') + "\nb=2\n") << "G" << "a" << none << none;
+            << (QByteArray("[G]\na=") + QByteArray(100 * 1024, 'x') + "\nb=2\n") << "G"
+            << "a" << none << none;
 
         // Conversions to the default's type.
         const QList<QPair<const char *, bool>> booleans = {
-            {"true", true}, {"TRUE", true}, {"1", true},  {"yes", true},  {"Yes", true},   {"on", true},
-            {"ON", true},   {"false", false}, {"False", false}, {"0", false}, {"no", false}, {"NO", false},
-            {"off", false}, {"oFf", false},
+            {"true", true}, {"TRUE", true}, {"1", true},      {"yes", true},    {"Yes", true},
+            {"on", true},   {"ON", true},   {"false", false}, {"False", false}, {"0", false},
+            {"no", false},  {"NO", false},  {"off", false},   {"oFf", false},
         };
         for (const auto &b : booleans) {
-            QTest::addRow("bool %s", b.first) << (QByteArray("[G]\nb=") + b.first + '\n') << "G" << "b"
-                                              << QVariant(!b.second) << QVariant(b.second);
+            QTest::addRow("bool %s", b.first) << (QByteArray("[G]\nb=") + b.first + '\n') << "G"
+                                              << "b" << QVariant(!b.second) << QVariant(b.second);
         }
-        QTest::newRow("bool garbage gives default") << QByteArray("[G]\nb=maybe\n") << "G" << "b" << QVariant(true)
-                                                    << QVariant(true);
-        QTest::newRow("bool missing gives default") << QByteArray("[G]\n") << "G" << "b" << QVariant(true)
-                                                    << QVariant(true);
-        QTest::newRow("int") << QByteArray("[G]\nn=-42\n") << "G" << "n" << QVariant(7) << QVariant(-42);
-        QTest::newRow("int garbage gives default") << QByteArray("[G]\nn=4x2\n") << "G" << "n" << QVariant(7)
-                                                   << QVariant(7);
-        QTest::newRow("double") << QByteArray("[G]\nn=2.5\n") << "G" << "n" << QVariant(1.0) << QVariant(2.5);
-        QTest::newRow("string list") << QByteArray("[G]\nl=a,b c,d\n") << "G" << "l" << QVariant(QStringList())
+        QTest::newRow("bool garbage gives default") << QByteArray("[G]\nb=maybe\n") << "G"
+                                                    << "b" << QVariant(true) << QVariant(true);
+        QTest::newRow("bool missing gives default") << QByteArray("[G]\n") << "G"
+                                                    << "b" << QVariant(true) << QVariant(true);
+        QTest::newRow("int") << QByteArray("[G]\nn=-42\n") << "G"
+                             << "n" << QVariant(7) << QVariant(-42);
+        QTest::newRow("int garbage gives default") << QByteArray("[G]\nn=4x2\n") << "G"
+                                                   << "n" << QVariant(7) << QVariant(7);
+        QTest::newRow("double") << QByteArray("[G]\nn=2.5\n") << "G"
+                                << "n" << QVariant(1.0) << QVariant(2.5);
+        QTest::newRow("string list") << QByteArray("[G]\nl=a,b c,d\n") << "G"
+                                     << "l" << QVariant(QStringList())
                                      << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b c"),
                                                              QStringLiteral("d")});
-        QTest::newRow("invalid default gives text") << QByteArray("[G]\nn=12\n") << "G" << "n" << QVariant()
-                                                    << QVariant(QStringLiteral("12"));
+        QTest::newRow("invalid default gives text") << QByteArray("[G]\nn=12\n") << "G"
+                                                    << "n" << QVariant() << QVariant(QStringLiteral("12"));
     }
 
     void parse()
@@ -302,8 +314,9 @@ private Q_SLOTS:
         QCOMPARE(g.readEntry(QStringLiteral("missing"), "fallback"), QStringLiteral("fallback"));
         QVERIFY(g.readEntry(QStringLiteral("missing")).isNull());
         QVERIFY(g.hasKey(QStringLiteral("count")));
-        QCOMPARE(g.keyList(), (QStringList{QStringLiteral("Backspace performs completion"),
-                                           QStringLiteral("count"), QStringLiteral("name")}));
+        QCOMPARE(g.keyList(),
+                 (QStringList{QStringLiteral("Backspace performs completion"), QStringLiteral("count"),
+                              QStringLiteral("name")}));
     }
 
     void missingOrUnreadableFileIsEmpty()
@@ -359,8 +372,7 @@ private Q_SLOTS:
         const ZelSharedConfig::Ptr b = ZelSharedConfig::openConfig(QStringLiteral("sharedrc"));
         QCOMPARE(a.data(), b.data());
         ZelConfigGroup(a, QStringLiteral("G")).writeEntry(QStringLiteral("k"), QStringLiteral("v"));
-        QCOMPARE(ZelConfigGroup(b, QStringLiteral("G")).readEntry(QStringLiteral("k"), QString()),
-                 QStringLiteral("v"));
+        QCOMPARE(ZelConfigGroup(b, QStringLiteral("G")).readEntry(QStringLiteral("k"), QString()), QStringLiteral("v"));
         QVERIFY(a->sync());
         const ZelSharedConfig::Ptr simple =
             ZelSharedConfig::openConfig(QStringLiteral("sharedrc"), ZelSharedConfig::SimpleConfig);
@@ -388,25 +400,23 @@ private Q_SLOTS:
 
         const QByteArray none;
         const int full = int(ZelSharedConfig::FullConfig);
-        QTest::newRow("user only") << full << QByteArray("[G]\nk=user\n") << none << none << none << none
-                                   << "user";
-        QTest::newRow("user beats system") << full << QByteArray("[G]\nk=user\n") << QByteArray("[G]\nk=sys\n")
-                                           << none << none << none << "user";
-        QTest::newRow("system fills in") << full << QByteArray("[G]\nother=1\n") << QByteArray("[G]\nk=sys\n")
-                                         << none << none << none << "sys";
+        QTest::newRow("user only") << full << QByteArray("[G]\nk=user\n") << none << none << none << none << "user";
+        QTest::newRow("user beats system")
+            << full << QByteArray("[G]\nk=user\n") << QByteArray("[G]\nk=sys\n") << none << none << none << "user";
+        QTest::newRow("system fills in") << full << QByteArray("[G]\nother=1\n") << QByteArray("[G]\nk=sys\n") << none
+                                         << none << none << "sys";
         QTest::newRow("first system folder beats second")
             << full << none << QByteArray("[G]\nk=sys1\n") << QByteArray("[G]\nk=sys2\n") << none << none << "sys1";
         QTest::newRow("second system folder fills in")
             << full << none << QByteArray("[H]\nk=sys1\n") << QByteArray("[G]\nk=sys2\n") << none << none << "sys2";
-        QTest::newRow("globals beneath the file") << full << none << none << none << QByteArray("[G]\nk=glob\n")
-                                                  << none << "glob";
-        QTest::newRow("application beats globals") << full << QByteArray("[G]\nk=user\n") << none << none
-                                                    << QByteArray("[G]\nk=glob\n") << none << "user";
+        QTest::newRow("globals beneath the file")
+            << full << none << none << none << QByteArray("[G]\nk=glob\n") << none << "glob";
+        QTest::newRow("application beats globals")
+            << full << QByteArray("[G]\nk=user\n") << none << none << QByteArray("[G]\nk=glob\n") << none << "user";
         QTest::newRow("system application file beats user globals")
             << full << none << QByteArray("[G]\nk=sys\n") << none << QByteArray("[G]\nk=glob\n") << none << "sys";
         QTest::newRow("user globals beat system globals")
-            << full << none << none << none << QByteArray("[G]\nk=glob\n") << QByteArray("[G]\nk=sysglob\n")
-            << "glob";
+            << full << none << none << none << QByteArray("[G]\nk=glob\n") << QByteArray("[G]\nk=sysglob\n") << "glob";
         QTest::newRow("system globals") << full << none << none << none << none << QByteArray("[G]\nk=sysglob\n")
                                         << "sysglob";
         QTest::newRow("without cascade no system file")
@@ -517,20 +527,21 @@ private Q_SLOTS:
 
         QVERIFY(config->sync());
         QVERIFY(!config->isDirty());
-        QCOMPARE(XdgSandbox::read(path), QByteArray("# my settings\n"
-                                                    "top=1\n"
-                                                    "top2=t\n"
-                                                    "[General]\n"
-                                                    "; keep this\n"
-                                                    "colour=red\n"
-                                                    "Backspace performs completion=true\n"
-                                                    "broken line\n"
-                                                    "[Other]\n"
-                                                    "a=\xff\n"
-                                                    "b=3\n"
-                                                    "\n"
-                                                    "[New Group]\n"
-                                                    "n=3\n"));
+        QCOMPARE(XdgSandbox::read(path),
+                 QByteArray("# my settings\n"
+                            "top=1\n"
+                            "top2=t\n"
+                            "[General]\n"
+                            "; keep this\n"
+                            "colour=red\n"
+                            "Backspace performs completion=true\n"
+                            "broken line\n"
+                            "[Other]\n"
+                            "a=\xff\n"
+                            "b=3\n"
+                            "\n"
+                            "[New Group]\n"
+                            "n=3\n"));
         // Nothing but the file itself is left in the folder.
         const QStringList files = QDir(xdgSandbox->user.path()).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(files, QStringList{QStringLiteral("syncrc")});
@@ -548,8 +559,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(config->userFilePath()));
         ZelConfigGroup(config, QStringLiteral("G")).writeEntry(QStringLiteral("k"), QStringLiteral("v"));
         QVERIFY(config->sync());
-        QCOMPARE(XdgSandbox::read(xdgSandbox->userFile(QStringLiteral("sub/dir/newrc"))),
-                 QByteArray("[G]\nk=v\n"));
+        QCOMPARE(XdgSandbox::read(xdgSandbox->userFile(QStringLiteral("sub/dir/newrc"))), QByteArray("[G]\nk=v\n"));
     }
 
     void deleteRevealsSystemValue()
@@ -592,22 +602,37 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value");
 
         const QVariant v(QStringLiteral("v"));
-        QTest::newRow("empty key") << "G" << "" << v;
-        QTest::newRow("key with =") << "G" << "a=b" << v;
-        QTest::newRow("key with line feed") << "G" << "a\nb=c" << v;
-        QTest::newRow("key with carriage return") << "G" << "a\rb" << v;
-        QTest::newRow("key with leading space") << "G" << " a" << v;
-        QTest::newRow("key with trailing tab") << "G" << "a\t" << v;
-        QTest::newRow("key like a comment") << "G" << "#a" << v;
-        QTest::newRow("key like a semicolon comment") << "G" << ";a" << v;
-        QTest::newRow("key like a header") << "G" << "[a]" << v;
-        QTest::newRow("value with line feed") << "G" << "k" << QVariant(QStringLiteral("a\n[Evil]\nx=y"));
-        QTest::newRow("value with NUL") << "G" << "k" << QVariant(QString(QStringLiteral("a") + QChar(0)));
-        QTest::newRow("value with outer space") << "G" << "k" << QVariant(QStringLiteral(" a"));
-        QTest::newRow("list item with comma") << "G" << "k"
-                                              << QVariant(QStringList{QStringLiteral("a,b"), QStringLiteral("c")});
-        QTest::newRow("group with line feed") << "G\n[H]" << "k" << v;
-        QTest::newRow("group with outer space") << " G" << "k" << v;
+        QTest::newRow("empty key") << "G"
+                                   << "" << v;
+        QTest::newRow("key with =") << "G"
+                                    << "a=b" << v;
+        QTest::newRow("key with line feed") << "G"
+                                            << "a\nb=c" << v;
+        QTest::newRow("key with carriage return") << "G"
+                                                  << "a\rb" << v;
+        QTest::newRow("key with leading space") << "G"
+                                                << " a" << v;
+        QTest::newRow("key with trailing tab") << "G"
+                                               << "a\t" << v;
+        QTest::newRow("key like a comment") << "G"
+                                            << "#a" << v;
+        QTest::newRow("key like a semicolon comment") << "G"
+                                                      << ";a" << v;
+        QTest::newRow("key like a header") << "G"
+                                           << "[a]" << v;
+        QTest::newRow("value with line feed") << "G"
+                                              << "k" << QVariant(QStringLiteral("a\n[Evil]\nx=y"));
+        QTest::newRow("value with NUL") << "G"
+                                        << "k" << QVariant(QString(QStringLiteral("a") + QChar(0)));
+        QTest::newRow("value with outer space") << "G"
+                                                << "k" << QVariant(QStringLiteral(" a"));
+        QTest::newRow("list item with comma")
+            << "G"
+            << "k" << QVariant(QStringList{QStringLiteral("a,b"), QStringLiteral("c")});
+        QTest::newRow("group with line feed") << "G\n[H]"
+                                              << "k" << v;
+        QTest::newRow("group with outer space") << " G"
+                                                << "k" << v;
         // Unpaired surrogates have no UTF-8 form: they would be written as
         // something else and the entry never read back.
         const QString high(QChar(0xD83D));
@@ -617,10 +642,12 @@ private Q_SLOTS:
         QTest::newRow("key ending in high surrogate") << "G" << QString(QStringLiteral("a") + high) << v;
         QTest::newRow("key with lone low surrogate") << "G" << QString(low + QStringLiteral("a")) << v;
         QTest::newRow("key with reversed pair") << "G" << QString(low + high) << v;
-        QTest::newRow("value with lone high surrogate") << "G" << "k" << QVariant(QString(QStringLiteral("a") + high));
-        QTest::newRow("value with lone low surrogate") << "G" << "k" << QVariant(QString(low + QStringLiteral("a")));
-        QTest::newRow("list item with lone surrogate")
-            << "G" << "k" << QVariant(QStringList{QStringLiteral("a"), high});
+        QTest::newRow("value with lone high surrogate") << "G"
+                                                        << "k" << QVariant(QString(QStringLiteral("a") + high));
+        QTest::newRow("value with lone low surrogate") << "G"
+                                                       << "k" << QVariant(QString(low + QStringLiteral("a")));
+        QTest::newRow("list item with lone surrogate") << "G"
+                                                       << "k" << QVariant(QStringList{QStringLiteral("a"), high});
         QTest::newRow("group with lone surrogate") << QString(QStringLiteral("G") + low) << "k" << v;
     }
 
@@ -659,7 +686,8 @@ private Q_SLOTS:
             QVERIFY(config->sync());
         }
         const ZelSharedConfig::Ptr config = open(QStringLiteral("roundrc"), ZelSharedConfig::SimpleConfig);
-        const QVariant back = ZelConfigGroup(config, QStringLiteral("Round Trip")).readEntry(key, QVariant(value.metaType()));
+        const QVariant back =
+            ZelConfigGroup(config, QStringLiteral("Round Trip")).readEntry(key, QVariant(value.metaType()));
         QCOMPARE(back, value);
     }
 

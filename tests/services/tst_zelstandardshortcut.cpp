@@ -63,8 +63,8 @@ private Q_SLOTS:
         QTest::newRow("Redo") << int(Id::Redo) << ZelStandardShortcut::redo() << keys("Ctrl+Shift+Z");
         QTest::newRow("DeleteWordBack") << int(Id::DeleteWordBack) << ZelStandardShortcut::deleteWordBack()
                                         << keys("Ctrl+Backspace");
-        QTest::newRow("DeleteWordForward") << int(Id::DeleteWordForward) << ZelStandardShortcut::deleteWordForward()
-                                           << keys("Ctrl+Del");
+        QTest::newRow("DeleteWordForward")
+            << int(Id::DeleteWordForward) << ZelStandardShortcut::deleteWordForward() << keys("Ctrl+Del");
         QTest::newRow("BackwardWord") << int(Id::BackwardWord) << ZelStandardShortcut::backwardWord()
                                       << keys("Ctrl+Left");
         QTest::newRow("ForwardWord") << int(Id::ForwardWord) << ZelStandardShortcut::forwardWord()
@@ -80,8 +80,8 @@ private Q_SLOTS:
                                         << keys("Ctrl+Up");
         QTest::newRow("NextCompletion") << int(Id::NextCompletion) << ZelStandardShortcut::nextCompletion()
                                         << keys("Ctrl+Down");
-        QTest::newRow("SubstringCompletion") << int(Id::SubstringCompletion)
-                                             << ZelStandardShortcut::substringCompletion() << keys("Ctrl+T");
+        QTest::newRow("SubstringCompletion")
+            << int(Id::SubstringCompletion) << ZelStandardShortcut::substringCompletion() << keys("Ctrl+T");
         QTest::newRow("ShowCompletions") << int(Id::ShowCompletions) << ZelStandardShortcut::showCompletions()
                                          << keys("Alt+Down");
     }
@@ -117,14 +117,14 @@ private Q_SLOTS:
                                  << int(Id::TextCompletion) << keys("Ctrl+K");
         QTest::newRow("two keys") << QByteArray("[Shortcuts]\nCopy=Ctrl+K; Alt+F1\n") << none << int(Id::Copy)
                                   << keys("Ctrl+K; Alt+F1");
-        QTest::newRow("multi-key sequence") << QByteArray("[Shortcuts]\nUndo=Ctrl+X, Ctrl+U\n") << none
-                                            << int(Id::Undo) << QList<QKeySequence>{QKeySequence(
-                                                   Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_U)};
+        QTest::newRow("multi-key sequence")
+            << QByteArray("[Shortcuts]\nUndo=Ctrl+X, Ctrl+U\n") << none << int(Id::Undo)
+            << QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_U)};
         QTest::newRow("semicolon key") << QByteArray("[Shortcuts]\nCut=Ctrl+;; Ctrl+X\n") << none << int(Id::Cut)
                                        << QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Semicolon),
                                                               QKeySequence(Qt::CTRL | Qt::Key_X)};
-        QTest::newRow("empty means no key") << QByteArray("[Shortcuts]\nRotateUp=\n") << none << int(Id::RotateUp)
-                                            << QList<QKeySequence>();
+        QTest::newRow("empty means no key")
+            << QByteArray("[Shortcuts]\nRotateUp=\n") << none << int(Id::RotateUp) << QList<QKeySequence>();
         QTest::newRow("unknown names keep the default")
             << QByteArray("[Shortcuts]\nRedo=Bogus+Thing\n") << none << int(Id::Redo) << keys("Ctrl+Shift+Z");
         QTest::newRow("unknown names are dropped")
@@ -137,9 +137,9 @@ private Q_SLOTS:
             << QByteArray("[General]\nCopy=Ctrl+K\n") << none << int(Id::Copy) << keys("Ctrl+C; Ctrl+Ins");
         QTest::newRow("system file") << none << QByteArray("[Shortcuts]\nNextCompletion=Alt+N\n")
                                      << int(Id::NextCompletion) << keys("Alt+N");
-        QTest::newRow("user beats system") << QByteArray("[Shortcuts]\nNextCompletion=Alt+M\n")
-                                           << QByteArray("[Shortcuts]\nNextCompletion=Alt+N\n")
-                                           << int(Id::NextCompletion) << keys("Alt+M");
+        QTest::newRow("user beats system")
+            << QByteArray("[Shortcuts]\nNextCompletion=Alt+M\n") << QByteArray("[Shortcuts]\nNextCompletion=Alt+N\n")
+            << int(Id::NextCompletion) << keys("Alt+M");
     }
 
     void userBindings()

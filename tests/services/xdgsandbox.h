@@ -27,7 +27,8 @@ public:
     {
         for (QTemporaryDir *dir : {&user, &system1, &system2}) {
             QDir d(dir->path());
-            const QStringList entries = d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            const QStringList entries =
+                d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
             for (const QString &e : entries) {
                 const QString path = d.filePath(e);
                 if (QFileInfo(path).isDir())
@@ -55,11 +56,20 @@ public:
         return file.readAll();
     }
 
-    QString userFile(const QString &name) const { return user.path() + QLatin1Char('/') + name; }
+    QString userFile(const QString &name) const
+    {
+        return user.path() + QLatin1Char('/') + name;
+    }
     /// In the first (most important) system folder.
-    QString systemFile(const QString &name) const { return system1.path() + QLatin1Char('/') + name; }
+    QString systemFile(const QString &name) const
+    {
+        return system1.path() + QLatin1Char('/') + name;
+    }
     /// In the second system folder.
-    QString lowerSystemFile(const QString &name) const { return system2.path() + QLatin1Char('/') + name; }
+    QString lowerSystemFile(const QString &name) const
+    {
+        return system2.path() + QLatin1Char('/') + name;
+    }
 
     QTemporaryDir user;
     QTemporaryDir system1;
@@ -67,16 +77,16 @@ public:
 };
 
 /// Like QTEST_MAIN, with the sandbox in place before Qt looks at the folders.
-#define ZEL_XDG_TEST_MAIN(TestObject, AppClass)                                                    \
-    XdgSandbox *xdgSandbox = nullptr;                                                              \
-    int main(int argc, char **argv)                                                                \
-    {                                                                                              \
-        XdgSandbox sandbox;                                                                        \
-        xdgSandbox = &sandbox;                                                                     \
-        AppClass app(argc, argv);                                                                  \
-        app.setApplicationName(QStringLiteral("zeltestapp"));                                      \
-        TestObject tc;                                                                             \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+#define ZEL_XDG_TEST_MAIN(TestObject, AppClass)                                                                        \
+    XdgSandbox *xdgSandbox = nullptr;                                                                                  \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        XdgSandbox sandbox;                                                                                            \
+        xdgSandbox = &sandbox;                                                                                         \
+        AppClass app(argc, argv);                                                                                      \
+        app.setApplicationName(QStringLiteral("zeltestapp"));                                                          \
+        TestObject tc;                                                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }
 
 #endif // XDGSANDBOX_H

@@ -145,8 +145,8 @@ private Q_SLOTS:
         QTest::newRow("other languages only") << "fr_FR" << QStringList{"de", "de_DE"} << none << QStringList();
         QTest::newRow("corrupt catalog is skipped")
             << "de_DE" << QStringList{"de"} << QStringList{"de_DE"} << QStringList{"de"};
-        QTest::newRow("corrupt en is skipped") << "de_DE" << QStringList{"de"} << QStringList{"en"}
-                                               << QStringList{"de"};
+        QTest::newRow("corrupt en is skipped")
+            << "de_DE" << QStringList{"de"} << QStringList{"en"} << QStringList{"de"};
         // "C" has no '_': only en, the name and the BCP 47 name ("en") are tried.
         QTest::newRow("name without underscore") << "C" << QStringList{"C"} << none << QStringList{"C"};
         QTest::newRow("name without underscore, en twice")
@@ -250,7 +250,9 @@ private Q_SLOTS:
         // loader's event overtakes it.
         Witness witness(before);
         QCoreApplication::postEvent(&witness, new QEvent(QEvent::User));
-        QThread *worker = QThread::create([] { ZelStartupTesting::runStartupRoutine(); });
+        QThread *worker = QThread::create([] {
+            ZelStartupTesting::runStartupRoutine();
+        });
         worker->start();
         QVERIFY(worker->wait(10000));
         delete worker;
@@ -312,10 +314,10 @@ private Q_SLOTS:
             {"ZelHistoryComboBox", "Clear &History", action, "&Verlauf leeren", "Effacer l'&historique"},
         };
         for (const Row &r : rows) {
-            QTest::addRow("de %s", r.text) << "de_DE" << r.context << r.text << r.disambiguation
-                                           << QString::fromUtf8(r.de);
-            QTest::addRow("fr %s", r.text) << "fr_FR" << r.context << r.text << r.disambiguation
-                                           << QString::fromUtf8(r.fr);
+            QTest::addRow("de %s", r.text)
+                << "de_DE" << r.context << r.text << r.disambiguation << QString::fromUtf8(r.de);
+            QTest::addRow("fr %s", r.text)
+                << "fr_FR" << r.context << r.text << r.disambiguation << QString::fromUtf8(r.fr);
         }
     }
 

@@ -23,7 +23,8 @@ private Q_SLOTS:
 
     void catalogRoot()
     {
-        const QString expected = qEnvironmentVariable("ZEL_EXPECTED_CATALOG_ROOT", QStringLiteral(ZEL_BUILD_DATADIR "/"));
+        const QString expected =
+            qEnvironmentVariable("ZEL_EXPECTED_CATALOG_ROOT", QStringLiteral(ZEL_BUILD_DATADIR "/"));
         QCOMPARE(QDir(ZelStartupTesting::catalogRoot()).canonicalPath(), QDir(expected).canonicalPath());
     }
 

@@ -47,7 +47,11 @@ public:
     }
     bool waitFor(quint64 id, int timeout = 30000) const
     {
-        return QTest::qWaitFor([&] { return isFinished(id); }, timeout);
+        return QTest::qWaitFor(
+            [&] {
+                return isFinished(id);
+            },
+            timeout);
     }
     QList<ZelCompletionSource::Row> rows(quint64 id) const
     {

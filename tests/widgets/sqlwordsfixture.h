@@ -20,7 +20,7 @@ inline std::vector<QString> writeWordsDatabase(const QString &path, int rows)
     words.reserve(size_t(rows));
     QRandomGenerator random(20261225);
     // Characters that a careless LIKE or string-built query would misread.
-    const QStringList tricky{QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("'"), QStringLiteral("\""),
+    const QStringList tricky{QStringLiteral("%"),  QStringLiteral("_"), QStringLiteral("'"), QStringLiteral("\""),
                              QStringLiteral("\\"), QStringLiteral("é"), QStringLiteral(";")};
     for (int i = 0; i < rows; ++i) {
         QString word;

@@ -21,11 +21,21 @@
 
 namespace
 {
-enum class Kind { LineEdit, ComboBox, HistoryComboBox };
+enum class Kind {
+    LineEdit,
+    ComboBox,
+    HistoryComboBox
+};
 // Who sends the signal: the widget itself or its popup.
-enum class Sender { Widget, Popup };
+enum class Sender {
+    Widget,
+    Popup
+};
 // What sets the signal off.
-enum class Trigger { Key, ClickOutside };
+enum class Trigger {
+    Key,
+    ClickOutside
+};
 }
 
 Q_DECLARE_METATYPE(Kind)
@@ -99,39 +109,62 @@ void tst_DeleteFromSignal::deleteFromHandler_data()
     // and its edits (undo, delete) after them; textEdited is always
     // followed by textChanged
     // (a plain QLineEdit crashes there too).
-    QTest::newRow("returnPressed, no completion") << le << none << ap << w << returnPressed << key << int(Qt::Key_Return) << noMod;
-    QTest::newRow("returnPressed, auto") << le << autoMode << ap << w << returnPressed << key << int(Qt::Key_Return) << noMod;
-    QTest::newRow("returnPressed, dropdown, no popup") << le << dropdown << empty << w << returnPressed << key << int(Qt::Key_Return) << noMod;
-    QTest::newRow("returnPressed, dropdown, popup shown") << le << dropdown << a << w << returnPressed << key << int(Qt::Key_Return) << noMod;
-    QTest::newRow("textEdited, auto, right over a tail") << le << autoMode << ap << w << textEdited << key << int(Qt::Key_Right) << noMod;
-    QTest::newRow("textChanged, auto, right over a tail") << le << autoMode << ap << w << textChanged << key << int(Qt::Key_Right) << noMod;
+    QTest::newRow("returnPressed, no completion")
+        << le << none << ap << w << returnPressed << key << int(Qt::Key_Return) << noMod;
+    QTest::newRow("returnPressed, auto") << le << autoMode << ap << w << returnPressed << key << int(Qt::Key_Return)
+                                         << noMod;
+    QTest::newRow("returnPressed, dropdown, no popup")
+        << le << dropdown << empty << w << returnPressed << key << int(Qt::Key_Return) << noMod;
+    QTest::newRow("returnPressed, dropdown, popup shown")
+        << le << dropdown << a << w << returnPressed << key << int(Qt::Key_Return) << noMod;
+    QTest::newRow("textEdited, auto, right over a tail")
+        << le << autoMode << ap << w << textEdited << key << int(Qt::Key_Right) << noMod;
+    QTest::newRow("textChanged, auto, right over a tail")
+        << le << autoMode << ap << w << textChanged << key << int(Qt::Key_Right) << noMod;
     // Our own signals.
     QTest::newRow("completion, manual") << le << manual << ap << w << completion << key << int(Qt::Key_E) << ctrl;
     QTest::newRow("completion, auto") << le << autoMode << empty << w << completion << key << int(Qt::Key_A) << noMod;
-    QTest::newRow("completion, dropdown") << le << dropdown << empty << w << completion << key << int(Qt::Key_A) << noMod;
-    QTest::newRow("returnKeyPressed, auto") << le << autoMode << ap << w << returnKeyPressed << key << int(Qt::Key_Return) << noMod;
-    QTest::newRow("returnKeyPressed, popup shown") << le << dropdown << a << w << returnKeyPressed << key << int(Qt::Key_Return) << noMod;
+    QTest::newRow("completion, dropdown")
+        << le << dropdown << empty << w << completion << key << int(Qt::Key_A) << noMod;
+    QTest::newRow("returnKeyPressed, auto")
+        << le << autoMode << ap << w << returnKeyPressed << key << int(Qt::Key_Return) << noMod;
+    QTest::newRow("returnKeyPressed, popup shown")
+        << le << dropdown << a << w << returnKeyPressed << key << int(Qt::Key_Return) << noMod;
     QTest::newRow("textRotation, next") << le << autoMode << a << w << textRotation << key << int(Qt::Key_Down) << ctrl;
-    QTest::newRow("textRotation, previous") << le << autoMode << a << w << textRotation << key << int(Qt::Key_Up) << ctrl;
-    QTest::newRow("substringCompletion") << le << dropdown << QStringLiteral("an") << w << substringCompletion << key << int(Qt::Key_T) << ctrl;
+    QTest::newRow("textRotation, previous")
+        << le << autoMode << a << w << textRotation << key << int(Qt::Key_Up) << ctrl;
+    QTest::newRow("substringCompletion") << le << dropdown << QStringLiteral("an") << w << substringCompletion << key
+                                         << int(Qt::Key_T) << ctrl;
     // The popup's event filter. Not a click on a row: QAbstractItemView uses
     // the view after its clicked signal.
-    QTest::newRow("popup userCancelled") << le << dropdown << a << popup << QByteArray(SIGNAL(userCancelled(QString))) << key << int(Qt::Key_Escape) << noMod;
-    QTest::newRow("popup currentTextChanged, Down") << le << dropdown << a << popup << currentTextChanged << key << int(Qt::Key_Down) << noMod;
-    QTest::newRow("popup currentTextChanged, Tab") << le << dropdown << a << popup << currentTextChanged << key << int(Qt::Key_Tab) << noMod;
-    QTest::newRow("completion, Tab on a single row") << le << dropdown << QStringLiteral("ch") << w << completion << key << int(Qt::Key_Tab) << noMod;
-    QTest::newRow("popup currentTextChanged, click outside") << le << dropdown << a << popup << currentTextChanged << Trigger::ClickOutside << 0 << noMod;
+    QTest::newRow("popup userCancelled") << le << dropdown << a << popup << QByteArray(SIGNAL(userCancelled(QString)))
+                                         << key << int(Qt::Key_Escape) << noMod;
+    QTest::newRow("popup currentTextChanged, Down")
+        << le << dropdown << a << popup << currentTextChanged << key << int(Qt::Key_Down) << noMod;
+    QTest::newRow("popup currentTextChanged, Tab")
+        << le << dropdown << a << popup << currentTextChanged << key << int(Qt::Key_Tab) << noMod;
+    QTest::newRow("completion, Tab on a single row")
+        << le << dropdown << QStringLiteral("ch") << w << completion << key << int(Qt::Key_Tab) << noMod;
+    QTest::newRow("popup currentTextChanged, click outside")
+        << le << dropdown << a << popup << currentTextChanged << Trigger::ClickOutside << 0 << noMod;
 
     // The combo boxes pass the line edit's signals on.
-    QTest::newRow("combo returnPressed") << combo << autoMode << ap << w << comboReturnPressed << key << int(Qt::Key_Return) << noMod;
-    QTest::newRow("combo completion") << combo << autoMode << empty << w << completion << key << int(Qt::Key_A) << noMod;
-    QTest::newRow("combo textRotation") << combo << autoMode << a << w << textRotation << key << int(Qt::Key_Down) << ctrl;
-    QTest::newRow("combo substringCompletion") << combo << dropdown << QStringLiteral("an") << w << substringCompletion << key << int(Qt::Key_T) << ctrl;
+    QTest::newRow("combo returnPressed") << combo << autoMode << ap << w << comboReturnPressed << key
+                                         << int(Qt::Key_Return) << noMod;
+    QTest::newRow("combo completion") << combo << autoMode << empty << w << completion << key << int(Qt::Key_A)
+                                      << noMod;
+    QTest::newRow("combo textRotation") << combo << autoMode << a << w << textRotation << key << int(Qt::Key_Down)
+                                        << ctrl;
+    QTest::newRow("combo substringCompletion")
+        << combo << dropdown << QStringLiteral("an") << w << substringCompletion << key << int(Qt::Key_T) << ctrl;
     // Not the history's rotation: QComboBox::setCurrentIndex uses the box
     // after its row signals.
-    QTest::newRow("history returnPressed") << history << autoMode << QStringLiteral("kiwi") << w << comboReturnPressed << key << int(Qt::Key_Return) << noMod;
-    QTest::newRow("history completion") << history << autoMode << empty << w << completion << key << int(Qt::Key_A) << noMod;
-    QTest::newRow("history textRotation") << history << autoMode << a << w << textRotation << key << int(Qt::Key_Down) << ctrl;
+    QTest::newRow("history returnPressed") << history << autoMode << QStringLiteral("kiwi") << w << comboReturnPressed
+                                           << key << int(Qt::Key_Return) << noMod;
+    QTest::newRow("history completion") << history << autoMode << empty << w << completion << key << int(Qt::Key_A)
+                                        << noMod;
+    QTest::newRow("history textRotation")
+        << history << autoMode << a << w << textRotation << key << int(Qt::Key_Down) << ctrl;
 }
 
 void tst_DeleteFromSignal::deleteFromHandler()

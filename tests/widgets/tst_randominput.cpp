@@ -41,7 +41,11 @@
 
 namespace
 {
-enum class Kind { LineEdit, ComboBox, HistoryComboBox };
+enum class Kind {
+    LineEdit,
+    ComboBox,
+    HistoryComboBox
+};
 
 // Characters of the items and of what is typed: few, so that typing matches,
 // with letter case pairs, a non-ASCII letter, a space and a surrogate pair.
@@ -95,7 +99,10 @@ private:
     void clickField();
     void clickPopup();
     void changeModeByMenu();
-    int pick(int n) { return int(m_rng.bounded(quint32(n))); }
+    int pick(int n)
+    {
+        return int(m_rng.bounded(quint32(n)));
+    }
     void log(const QString &what)
     {
         m_log.append(what);
@@ -227,9 +234,9 @@ void Runner::key(QKeyCombination combination, const QString &text)
 void Runner::typeChar(const QString &given)
 {
     m_typed = true;
-    QString ch = !given.isEmpty()  ? given
-        : pick(30) == 0 ? emoji
-                        : QString(itemAlphabet.at(pick(int(itemAlphabet.size()))));
+    QString ch = !given.isEmpty() ? given
+        : pick(30) == 0           ? emoji
+                                  : QString(itemAlphabet.at(pick(int(itemAlphabet.size()))));
     Qt::KeyboardModifiers mods = ch.at(0).isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
     Qt::Key k = Qt::Key_unknown;
     const QChar c = ch.at(0);
@@ -339,13 +346,24 @@ void Runner::step()
         QKeyCombination(Qt::ShiftModifier, Qt::Key_End),
     };
     static const QList<QKeyCombination> plain = {
-        QKeyCombination(Qt::Key_Backspace), QKeyCombination(Qt::Key_Delete), QKeyCombination(Qt::Key_Left),
-        QKeyCombination(Qt::Key_Right), QKeyCombination(Qt::Key_Home), QKeyCombination(Qt::Key_End),
-        QKeyCombination(Qt::Key_Up), QKeyCombination(Qt::Key_Down), QKeyCombination(Qt::Key_PageUp),
-        QKeyCombination(Qt::Key_PageDown), QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::Key_Return),
-        QKeyCombination(Qt::Key_Enter), QKeyCombination(Qt::Key_Tab),
-        QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab), QKeyCombination(Qt::ShiftModifier, Qt::Key_Return),
-        QKeyCombination(Qt::ControlModifier, Qt::Key_Home), QKeyCombination(Qt::ControlModifier, Qt::Key_End),
+        QKeyCombination(Qt::Key_Backspace),
+        QKeyCombination(Qt::Key_Delete),
+        QKeyCombination(Qt::Key_Left),
+        QKeyCombination(Qt::Key_Right),
+        QKeyCombination(Qt::Key_Home),
+        QKeyCombination(Qt::Key_End),
+        QKeyCombination(Qt::Key_Up),
+        QKeyCombination(Qt::Key_Down),
+        QKeyCombination(Qt::Key_PageUp),
+        QKeyCombination(Qt::Key_PageDown),
+        QKeyCombination(Qt::Key_Escape),
+        QKeyCombination(Qt::Key_Return),
+        QKeyCombination(Qt::Key_Enter),
+        QKeyCombination(Qt::Key_Tab),
+        QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab),
+        QKeyCombination(Qt::ShiftModifier, Qt::Key_Return),
+        QKeyCombination(Qt::ControlModifier, Qt::Key_Home),
+        QKeyCombination(Qt::ControlModifier, Qt::Key_End),
         QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
     };
 
@@ -386,12 +404,12 @@ void Runner::step()
         typeChar();
     } else if (r < 62) {
         const QKeyCombination k = plain.at(pick(int(plain.size())));
-        const QString text = k.key() == Qt::Key_Backspace ? QStringLiteral("\b")
-            : k.key() == Qt::Key_Delete                  ? QStringLiteral("\x7f")
+        const QString text = k.key() == Qt::Key_Backspace           ? QStringLiteral("\b")
+            : k.key() == Qt::Key_Delete                             ? QStringLiteral("\x7f")
             : k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter ? QStringLiteral("\r")
-            : k.key() == Qt::Key_Tab                     ? QStringLiteral("\t")
-            : k.key() == Qt::Key_Escape                  ? QStringLiteral("\x1b")
-                                                         : QString();
+            : k.key() == Qt::Key_Tab                                ? QStringLiteral("\t")
+            : k.key() == Qt::Key_Escape                             ? QStringLiteral("\x1b")
+                                                                    : QString();
         key(k, text);
     } else if (r < 66) {
         key(completeKey);
@@ -444,8 +462,8 @@ void Runner::step()
             m_history->removeFromHistory(m_history->itemText(i));
         }
     } else if (m_history) {
-        QWheelEvent wheel(QPointF(5, 5), m_history->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, pick(2) ? 120 : -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(5, 5), m_history->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, pick(2) ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         log(QStringLiteral("wheel"));
         QApplication::sendEvent(m_history, &wheel);
     } else {
@@ -585,16 +603,17 @@ QString Runner::run(int events)
         check();
         if (m_trace) {
             ZelCompletionBox *box = m_edit ? m_edit->completionBox(false) : nullptr;
-            std::fprintf(stderr, "%d %s -> text [%s] sel %d+%d mode %d popup %s\n", m_event, qPrintable(m_log.value(m_log.size() - 1)),
-                         qPrintable(m_edit ? m_edit->text() : QString()), m_edit ? m_edit->selectionStart() : -1,
-                         m_edit ? int(m_edit->selectedText().size()) : 0, m_edit ? int(m_edit->completionMode()) : 0,
+            std::fprintf(stderr, "%d %s -> text [%s] sel %d+%d mode %d popup %s\n", m_event,
+                         qPrintable(m_log.value(m_log.size() - 1)), qPrintable(m_edit ? m_edit->text() : QString()),
+                         m_edit ? m_edit->selectionStart() : -1, m_edit ? int(m_edit->selectedText().size()) : 0,
+                         m_edit ? int(m_edit->completionMode()) : 0,
                          box && box->isVisible() ? qPrintable(box->items().join(QLatin1Char('|'))) : "-");
         }
     }
     if (!m_failure.isEmpty())
         return m_failure + QStringLiteral("\n") + describe();
-    qInfo("checked %d events over %d items: %d with a suggested tail, %d popup fills, %d history states", m_event, int(m_everStored.size()),
-          m_tailsSeen, m_popupFills, m_historyChecks);
+    qInfo("checked %d events over %d items: %d with a suggested tail, %d popup fills, %d history states", m_event,
+          int(m_everStored.size()), m_tailsSeen, m_popupFills, m_historyChecks);
     m_window.reset();
     QCoreApplication::processEvents();
     return QString();

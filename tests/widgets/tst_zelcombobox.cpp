@@ -104,13 +104,14 @@ void withContextMenu(ZelComboBox &box, F whileOpen)
 {
     QLineEdit *edit = box.lineEdit();
     QVERIFY(edit);
-    QMetaObject::Connection connection = QObject::connect(&box, &ZelComboBox::aboutToShowContextMenu, &box, [&](QMenu *menu) {
-        QTimer::singleShot(0, menu, [menu, &whileOpen]() {
-            whileOpen(menu);
+    QMetaObject::Connection connection =
+        QObject::connect(&box, &ZelComboBox::aboutToShowContextMenu, &box, [&](QMenu *menu) {
+            QTimer::singleShot(0, menu, [menu, &whileOpen]() {
+                whileOpen(menu);
+            });
+            // A safety net, should the callback not close the menu.
+            QTimer::singleShot(5000, menu, &QMenu::close);
         });
-        // A safety net, should the callback not close the menu.
-        QTimer::singleShot(5000, menu, &QMenu::close);
-    });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit, &event);
     QObject::disconnect(connection);
@@ -322,7 +323,8 @@ void ZelComboBoxTest::slotsWithDefaults()
     editable.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editable));
     editable.lineEdit()->setText(QStringLiteral("x"));
-    QVERIFY(QMetaObject::invokeMethod(&editable, "setCompletedItems", Q_ARG(QStringList, (QStringList{QStringLiteral("xa"), QStringLiteral("xb")}))));
+    QVERIFY(QMetaObject::invokeMethod(&editable, "setCompletedItems",
+                                      Q_ARG(QStringList, (QStringList{QStringLiteral("xa"), QStringLiteral("xb")}))));
     ZelCompletionBox *popup = editable.completionBox(false);
     QVERIFY(popup);
     QCOMPARE(popup->items(), (QStringList{QStringLiteral("xa"), QStringLiteral("xb")}));
@@ -476,7 +478,8 @@ void ZelComboBoxTest::setEditableFalseUnderMenuDestroysEditor()
         openMenu = menu;
         box.setEditable(false);
         // Something else still queued for the editor when the menu goes.
-        QMetaObject::invokeMethod(edit.data(), []() {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            edit.data(), []() {}, Qt::QueuedConnection);
         menu->close();
     });
     QVERIFY(openMenu.isNull());
@@ -615,7 +618,8 @@ void ZelComboBoxTest::trapReturnKey()
     ZelComboBox box;
     box.setTrapReturnKey(true);
     QVERIFY(box.trapReturnKey());
-    QCOMPARE(LogCapture::warnings(), QStringList{QStringLiteral("ZelComboBox::setTrapReturnKey not supported with a non-ZelLineEdit.")});
+    QCOMPARE(LogCapture::warnings(),
+             QStringList{QStringLiteral("ZelComboBox::setTrapReturnKey not supported with a non-ZelLineEdit.")});
 
     box.setEditable(true);
     auto *edit = qobject_cast<ZelLineEdit *>(box.lineEdit());
@@ -722,7 +726,8 @@ void ZelComboBoxTest::contains_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("expected");
 
-    QTest::newRow("exact") << QStringList{QStringLiteral("abc"), QStringLiteral("def")} << QStringLiteral("def") << true;
+    QTest::newRow("exact") << QStringList{QStringLiteral("abc"), QStringLiteral("def")} << QStringLiteral("def")
+                           << true;
     QTest::newRow("case differs") << QStringList{QStringLiteral("ABC")} << QStringLiteral("abc") << false;
     QTest::newRow("prefix only") << QStringList{QStringLiteral("abcd")} << QStringLiteral("abc") << false;
     QTest::newRow("empty text with empty item") << QStringList{QString(), QStringLiteral("x")} << QString() << false;
@@ -877,17 +882,17 @@ void ZelComboBoxTest::registeredSignalTypes()
 {
     ZelComboBox box;
     QVERIFY(QMetaType::fromName("ZelCompletionBase::KeyBindingType").isValid());
-    QCOMPARE(QMetaType::fromName("ZelCompletionBase::KeyBindingType"), QMetaType::fromType<ZelCompletionBase::KeyBindingType>());
-    QCOMPARE(QMetaType::fromName("ZelCompletion::CompletionMode"), QMetaType::fromType<ZelCompletion::CompletionMode>());
+    QCOMPARE(QMetaType::fromName("ZelCompletionBase::KeyBindingType"),
+             QMetaType::fromType<ZelCompletionBase::KeyBindingType>());
+    QCOMPARE(QMetaType::fromName("ZelCompletion::CompletionMode"),
+             QMetaType::fromType<ZelCompletion::CompletionMode>());
     QCOMPARE(QMetaType::fromName("QMenu*"), QMetaType::fromType<QMenu *>());
 
     // The signals work across queued connections.
     ZelComboBox editable(true);
     ZelCompletionBase::KeyBindingType received = ZelCompletionBase::KeyCompleteText;
     connect(
-        &editable,
-        &ZelComboBox::textRotation,
-        this,
+        &editable, &ZelComboBox::textRotation, this,
         [&](ZelCompletionBase::KeyBindingType type) {
             received = type;
         },

@@ -132,12 +132,14 @@ void tst_ZelCompletionBase::createdObjectTakesMode_data()
     // Plain ints: the mode's meta-type belongs to the engine.
     QTest::addColumn<int>("widgetModeValue");
     QTest::addColumn<int>("objectModeValue");
-    QTest::newRow("none keeps the object default") << int(ZelCompletion::CompletionNone) << int(ZelCompletion::CompletionDropdown);
+    QTest::newRow("none keeps the object default")
+        << int(ZelCompletion::CompletionNone) << int(ZelCompletion::CompletionDropdown);
     QTest::newRow("auto") << int(ZelCompletion::CompletionAuto) << int(ZelCompletion::CompletionAuto);
     QTest::newRow("short auto") << int(ZelCompletion::CompletionShortAuto) << int(ZelCompletion::CompletionShortAuto);
     QTest::newRow("manual") << int(ZelCompletion::CompletionManual) << int(ZelCompletion::CompletionManual);
     QTest::newRow("dropdown") << int(ZelCompletion::CompletionDropdown) << int(ZelCompletion::CompletionDropdown);
-    QTest::newRow("dropdown auto") << int(ZelCompletion::CompletionDropdownAuto) << int(ZelCompletion::CompletionDropdownAuto);
+    QTest::newRow("dropdown auto") << int(ZelCompletion::CompletionDropdownAuto)
+                                   << int(ZelCompletion::CompletionDropdownAuto);
 }
 
 void tst_ZelCompletionBase::createdObjectTakesMode()
@@ -305,8 +307,9 @@ void tst_ZelCompletionBase::keyBindingMapAndGlobalBindings()
     b.useGlobalKeyBindings();
     const auto reset = b.keyBindingMap();
     QCOMPARE(reset.keys(),
-             (QList<ZelCompletionBase::KeyBindingType>{ZelCompletionBase::KeyCompleteText, ZelCompletionBase::KeyPreviousMatch,
-                                                       ZelCompletionBase::KeyNextMatch, ZelCompletionBase::KeySubstringCompletion}));
+             (QList<ZelCompletionBase::KeyBindingType>{
+                 ZelCompletionBase::KeyCompleteText, ZelCompletionBase::KeyPreviousMatch,
+                 ZelCompletionBase::KeyNextMatch, ZelCompletionBase::KeySubstringCompletion}));
     for (const Keys &keys : reset) {
         QVERIFY(keys.isEmpty());
     }

@@ -21,8 +21,8 @@
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
-#include <QTextLayout>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -453,7 +453,11 @@ void ZelCompletionBoxTest::showWithoutActivating()
     QVERIFY(QTest::qWaitForWindowExposed(f.box));
     // The box must never take the focus window; give it the chance to. (Its
     // isActiveWindow() follows the field's window, its transient parent.)
-    QVERIFY(!QTest::qWaitFor([&f] { return QGuiApplication::focusWindow() == f.box->windowHandle(); }, 200));
+    QVERIFY(!QTest::qWaitFor(
+        [&f] {
+            return QGuiApplication::focusWindow() == f.box->windowHandle();
+        },
+        200));
     // The field keeps the focus, so the box stays open and still gets the keys.
     QVERIFY(f.box->isVisible());
     QVERIFY(f.field->hasFocus());
@@ -500,7 +504,8 @@ void ZelCompletionBoxTest::showSendsPostedEvents()
     Fixture f;
     QVERIFY(f.showWindow());
     TestBox parentless(nullptr);
-    for (ZelCompletionBox *box : {static_cast<ZelCompletionBox *>(f.box), static_cast<ZelCompletionBox *>(&parentless)}) {
+    for (ZelCompletionBox *box :
+         {static_cast<ZelCompletionBox *>(f.box), static_cast<ZelCompletionBox *>(&parentless)}) {
         box->setItems(numbered(QStringLiteral("item"), 3));
         Probe probe;
         probe.box = box;
@@ -524,10 +529,12 @@ void ZelCompletionBoxTest::rowsPaintLikeStyleRows_data()
     QTest::addColumn<QString>("styleSheet");
     QTest::addColumn<int>("decorationPosition");
 
-    const QStringList words{QStringLiteral("apple"), QStringLiteral("applesauce"), QStringLiteral("Ärger über Öl"),
-                            QStringLiteral("  two  spaces"), QStringLiteral("tab\there"), QStringLiteral("W")};
-    const QStringList mixed{QStringLiteral("\u05e9\u05dc\u05d5\u05dd abc"), QStringLiteral("abc \u0645\u0631\u062d\u0628\u0627"),
-                            QStringLiteral("\u65e5\u672c\u8a9e"), QStringLiteral("\U0001F600 smile")};
+    const QStringList words{QStringLiteral("apple"),         QStringLiteral("applesauce"),
+                            QStringLiteral("Ärger über Öl"), QStringLiteral("  two  spaces"),
+                            QStringLiteral("tab\there"),     QStringLiteral("W")};
+    const QStringList mixed{QStringLiteral("\u05e9\u05dc\u05d5\u05dd abc"),
+                            QStringLiteral("abc \u0645\u0631\u062d\u0628\u0627"), QStringLiteral("\u65e5\u672c\u8a9e"),
+                            QStringLiteral("\U0001F600 smile")};
     QFont big = QApplication::font();
     big.setPointSizeF(17.3);
     QFont italic = QApplication::font();
@@ -546,13 +553,19 @@ void ZelCompletionBoxTest::rowsPaintLikeStyleRows_data()
         QTest::newRow(s + ", large font") << style << big << words << 300 << ltr << true << none << left;
         QTest::newRow(s + ", bold italic") << style << italic << words << 300 << ltr << true << none << left;
         QTest::newRow(s + ", pixel size") << style << pixel << words << 300 << ltr << true << none << left;
-        QTest::newRow(s + ", narrow, elided") << style << QApplication::font() << words << 70 << ltr << true << none << left;
-        QTest::newRow(s + ", right to left") << style << QApplication::font() << words << 300 << rtl << true << none << left;
-        QTest::newRow(s + ", mixed scripts") << style << QApplication::font() << mixed << 300 << ltr << true << none << left;
-        QTest::newRow(s + ", mixed scripts, right to left") << style << big << mixed << 300 << rtl << true << none << left;
-        QTest::newRow(s + ", disabled") << style << QApplication::font() << words << 300 << ltr << false << none << left;
-        QTest::newRow(s + ", style sheet") << style << QApplication::font() << words << 300 << ltr << true
-                                           << QStringLiteral("QListView::item { padding-left: 12px; color: navy; }") << left;
+        QTest::newRow(s + ", narrow, elided")
+            << style << QApplication::font() << words << 70 << ltr << true << none << left;
+        QTest::newRow(s + ", right to left")
+            << style << QApplication::font() << words << 300 << rtl << true << none << left;
+        QTest::newRow(s + ", mixed scripts")
+            << style << QApplication::font() << mixed << 300 << ltr << true << none << left;
+        QTest::newRow(s + ", mixed scripts, right to left")
+            << style << big << mixed << 300 << rtl << true << none << left;
+        QTest::newRow(s + ", disabled") << style << QApplication::font() << words << 300 << ltr << false << none
+                                        << left;
+        QTest::newRow(s + ", style sheet")
+            << style << QApplication::font() << words << 300 << ltr << true
+            << QStringLiteral("QListView::item { padding-left: 12px; color: navy; }") << left;
         // The style puts the text of such a row at the top, icon or not.
         QTest::newRow(s + ", decoration below") << style << QApplication::font() << words << 300 << ltr << true << none
                                                 << int(QStyleOptionViewItem::Bottom);
@@ -628,8 +641,8 @@ void ZelCompletionBoxTest::rowsAtTheElidingLimit()
     QVERIFY(fusion);
     ZelCompletionBox box;
     box.setStyle(fusion.get());
-    box.setItems({QStringLiteral("applesauce"), QStringLiteral("WWWWWW"), QStringLiteral("ill-fitting"),
-                  QStringLiteral("x")});
+    box.setItems(
+        {QStringLiteral("applesauce"), QStringLiteral("WWWWWW"), QStringLiteral("ill-fitting"), QStringLiteral("x")});
     QAbstractItemDelegate *own = box.itemDelegate();
     auto *styled = new QStyledItemDelegate(&box);
     for (int width = 30; width <= 110; ++width) {
@@ -667,8 +680,9 @@ void ZelCompletionBoxTest::matchedRowsPaintLikeStyleEmphasis_data()
     QTest::addColumn<bool>("coloured");
 
     const QStringList words{QStringLiteral("apple"), QStringLiteral("Ärger über Öl"), QStringLiteral("W")};
-    const QStringList mixed{QStringLiteral("\u05e9\u05dc\u05d5\u05dd abc"), QStringLiteral("abc \u0645\u0631\u062d\u0628\u0627"),
-                            QStringLiteral("\u65e5\u672c\u8a9e"), QStringLiteral("\U0001F600 smile")};
+    const QStringList mixed{QStringLiteral("\u05e9\u05dc\u05d5\u05dd abc"),
+                            QStringLiteral("abc \u0645\u0631\u062d\u0628\u0627"), QStringLiteral("\u65e5\u672c\u8a9e"),
+                            QStringLiteral("\U0001F600 smile")};
     const int ltr = Qt::LeftToRight;
     const int rtl = Qt::RightToLeft;
     // Dark blue stands out on white, not on the dark blue selection.
@@ -784,8 +798,9 @@ void ZelCompletionBoxTest::partlyMatchedRows()
     const QRect rowRect = box.visualItemRect(box.item(0));
     const int margin = box.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &box) + 1;
     const int keep = int(unmatchedWidth) - 2;
-    const QRect same = direction == Qt::LeftToRight ? QRect(rowRect.left(), rowRect.top(), margin + keep, rowRect.height())
-                                                   : QRect(rowRect.right() - margin - keep, rowRect.top(), margin + keep, rowRect.height());
+    const QRect same = direction == Qt::LeftToRight
+        ? QRect(rowRect.left(), rowRect.top(), margin + keep, rowRect.height())
+        : QRect(rowRect.right() - margin - keep, rowRect.top(), margin + keep, rowRect.height());
     QCOMPARE(matched.copy(same), plain.copy(same));
 }
 
@@ -800,11 +815,15 @@ void ZelCompletionBoxTest::setItems_data()
     QTest::newRow("same texts") << abc << abc << 3;
     QTest::newRow("fewer texts") << abc << QStringList{QStringLiteral("a"), QStringLiteral("x")} << 2;
     QTest::newRow("more texts") << QStringList{QStringLiteral("x")} << abc << 1;
-    QTest::newRow("all differ") << abc << QStringList{QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")} << 3;
+    QTest::newRow("all differ") << abc << QStringList{QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")}
+                                << 3;
     QTest::newRow("to empty") << abc << QStringList() << 0;
     QTest::newRow("many to few") << numbered(QStringLiteral("w"), 3000) << numbered(QStringLiteral("v"), 10) << 10;
     QTest::newRow("few to many") << numbered(QStringLiteral("w"), 10) << numbered(QStringLiteral("w"), 3000) << 10;
-    QTest::newRow("duplicates") << abc << QStringList{QStringLiteral("b"), QStringLiteral("b"), QStringLiteral("b"), QStringLiteral("b")} << 3;
+    QTest::newRow("duplicates") << abc
+                                << QStringList{QStringLiteral("b"), QStringLiteral("b"), QStringLiteral("b"),
+                                               QStringLiteral("b")}
+                                << 3;
 }
 
 void ZelCompletionBoxTest::setItems()
@@ -921,7 +940,8 @@ void ZelCompletionBoxTest::insertItems()
     QSignalSpy rowSpy(f.box, &QListWidget::currentRowChanged);
     QSignalSpy insertedSpy(f.box->model(), &QAbstractItemModel::rowsInserted);
     f.box->insertItems({QStringLiteral("x"), QStringLiteral("y")}, 1);
-    QCOMPARE(f.box->items(), (QStringList{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("b")}));
+    QCOMPARE(f.box->items(),
+             (QStringList{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("b")}));
     QCOMPARE(f.box->currentRow(), -1);
     // The highlight is cleared with signals as they were; the insertion itself is silent.
     QCOMPARE(rowSpy.count(), 1);
@@ -1395,7 +1415,8 @@ void ZelCompletionBoxTest::clickOnItem()
     // Pressing made the row current; the click hides the box, reports the row
     // once more, then activates it.
     QCOMPARE(order,
-             (QStringList{QStringLiteral("current:item2 shown"), QStringLiteral("current:item2"), QStringLiteral("activated:item2")}));
+             (QStringList{QStringLiteral("current:item2 shown"), QStringLiteral("current:item2"),
+                          QStringLiteral("activated:item2")}));
 
     // A click in the box's own scroll bar keeps it open.
     f.popup(numbered(QStringLiteral("item"), 40));

@@ -73,8 +73,9 @@ public:
             m_threads.emplace_back([this, rows, id, parts, delays] {
                 for (int i = 0; i < parts; ++i) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(delays.at(i)));
-                    Q_EMIT resultsReady(id, rows.mid(i * rows.size() / parts,
-                                                     rows.size() / parts + (i == parts - 1 ? rows.size() % parts : 0)));
+                    Q_EMIT resultsReady(id,
+                                        rows.mid(i * rows.size() / parts,
+                                                 rows.size() / parts + (i == parts - 1 ? rows.size() % parts : 0)));
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(delays.last()));
                 Q_EMIT finished(id);
@@ -86,9 +87,13 @@ public:
             at += delays.at(i);
             const QList<Row> part =
                 rows.mid(i * rows.size() / parts, rows.size() / parts + (i == parts - 1 ? rows.size() % parts : 0));
-            QTimer::singleShot(at, this, [this, id, part] { Q_EMIT resultsReady(id, part); });
+            QTimer::singleShot(at, this, [this, id, part] {
+                Q_EMIT resultsReady(id, part);
+            });
         }
-        QTimer::singleShot(at + delays.last(), this, [this, id] { Q_EMIT finished(id); });
+        QTimer::singleShot(at + delays.last(), this, [this, id] {
+            Q_EMIT finished(id);
+        });
     }
 
     void drain()
@@ -442,8 +447,8 @@ void TestZelCompletionSource::localItemsFirstWithoutDuplicates()
     // The local matches show before the source has answered.
     QCOMPARE(shownRows(f.box()), QStringList({QStringLiteral("ab2"), QStringLiteral("abz")}));
     source.answer(3, rowsFor(QStringLiteral("ab")));
-    QCOMPARE(shownRows(f.box()), QStringList({QStringLiteral("ab2"), QStringLiteral("abz"), QStringLiteral("ab1"),
-                                              QStringLiteral("ab3")}));
+    QCOMPARE(shownRows(f.box()),
+             QStringList({QStringLiteral("ab2"), QStringLiteral("abz"), QStringLiteral("ab1"), QStringLiteral("ab3")}));
 }
 
 void TestZelCompletionSource::weightsOrderRows()
@@ -485,7 +490,8 @@ void TestZelCompletionSource::inlineModeWritesFirstRow()
     ManualSource source;
     f.edit->setCompletionSource(&source);
     typeText(f.edit, QStringLiteral("he"));
-    source.answer(1, {ZelCompletionSource::Row(QStringLiteral("hello")), ZelCompletionSource::Row(QStringLiteral("help"))});
+    source.answer(
+        1, {ZelCompletionSource::Row(QStringLiteral("hello")), ZelCompletionSource::Row(QStringLiteral("help"))});
     QCOMPARE(f.edit->text(), QStringLiteral("hello"));
     QCOMPARE(f.edit->selectedText(), QStringLiteral("llo"));
     QVERIFY(looksDimmed(f.edit));

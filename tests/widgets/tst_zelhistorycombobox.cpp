@@ -34,7 +34,8 @@ QMap<QString, int> weights(ZelCompletion *completion)
 void sendWheel(QWidget *widget, QPoint angle)
 {
     const QPointF pos(widget->width() / 2.0, widget->height() / 2.0);
-    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
     event.setAccepted(false);
     QApplication::sendEvent(widget, &event);
     QVERIFY(event.isAccepted());
@@ -273,12 +274,13 @@ void ZelHistoryComboBoxTest::fullListDropsOldest_data()
     QTest::newRow("50 entries") << false << (fifty << QStringLiteral("new")) << 50 << expected << completions;
 
     // The dropped oldest text still occurs further up: it stays completable.
-    QTest::newRow("dropped text still listed") << true << QStringList{"a", "x", "a", "b"} << 3 << QStringList{"b", "a", "x"}
-                                               << QStringList{"a", "b", "x"};
-    QTest::newRow("dropped text gone") << true << QStringList{"a", "x", "y", "b"} << 3 << QStringList{"b", "y", "x"} << QStringList{"b", "x", "y"};
+    QTest::newRow("dropped text still listed")
+        << true << QStringList{"a", "x", "a", "b"} << 3 << QStringList{"b", "a", "x"} << QStringList{"a", "b", "x"};
+    QTest::newRow("dropped text gone") << true << QStringList{"a", "x", "y", "b"} << 3 << QStringList{"b", "y", "x"}
+                                       << QStringList{"b", "x", "y"};
     // The text that falls off is the one being added again.
-    QTest::newRow("dropped text is the new one") << true << QStringList{"a", "x", "y", "a"} << 3 << QStringList{"a", "y", "x"}
-                                                 << QStringList{"a", "x", "y"};
+    QTest::newRow("dropped text is the new one")
+        << true << QStringList{"a", "x", "y", "a"} << 3 << QStringList{"a", "y", "x"} << QStringList{"a", "x", "y"};
     QTest::newRow("one entry") << false << QStringList{"a", "b"} << 1 << QStringList{"b"} << QStringList{"b"};
 }
 
@@ -472,21 +474,34 @@ void ZelHistoryComboBoxTest::rotation_data()
     QTest::addColumn<QStringList>("shown");
 
     const QStringList abc{"a", "b", "c"};
-    QTest::newRow("up through and back") << abc << "x" << "UUUU" << QStringList{"a", "b", "c", "x"};
-    QTest::newRow("wrap then down") << abc << "x" << "UUUUDDDD" << QStringList{"a", "b", "c", "x", "c", "b", "a", "x"};
-    QTest::newRow("typed equals newest") << abc << "a" << "U" << QStringList{"b"};
-    QTest::newRow("typed equals newest, past the end") << QStringList{"a", "b"} << "a" << "UUU" << QStringList{"b", "a", "b"};
-    QTest::newRow("down from typed text") << abc << "x" << "DD" << QStringList{"x", "x"};
-    QTest::newRow("up then down") << abc << "x" << "UUDD" << QStringList{"a", "b", "a", "x"};
-    QTest::newRow("wheel") << abc << "x" << "WWww" << QStringList{"a", "b", "a", "x"};
-    QTest::newRow("horizontal wheel rotates down") << abc << "x" << "WWh" << QStringList{"a", "b", "a"};
-    QTest::newRow("reset restarts from shown text") << abc << "x" << "UUrU" << QStringList{"a", "b", "b", "a"};
-    QTest::newRow("reset forgets the wrap") << abc << "x" << "UUUUrD" << QStringList{"a", "b", "c", "x", "x", "x"};
+    QTest::newRow("up through and back") << abc << "x"
+                                         << "UUUU" << QStringList{"a", "b", "c", "x"};
+    QTest::newRow("wrap then down") << abc << "x"
+                                    << "UUUUDDDD" << QStringList{"a", "b", "c", "x", "c", "b", "a", "x"};
+    QTest::newRow("typed equals newest") << abc << "a"
+                                         << "U" << QStringList{"b"};
+    QTest::newRow("typed equals newest, past the end") << QStringList{"a", "b"} << "a"
+                                                       << "UUU" << QStringList{"b", "a", "b"};
+    QTest::newRow("down from typed text") << abc << "x"
+                                          << "DD" << QStringList{"x", "x"};
+    QTest::newRow("up then down") << abc << "x"
+                                  << "UUDD" << QStringList{"a", "b", "a", "x"};
+    QTest::newRow("wheel") << abc << "x"
+                           << "WWww" << QStringList{"a", "b", "a", "x"};
+    QTest::newRow("horizontal wheel rotates down") << abc << "x"
+                                                   << "WWh" << QStringList{"a", "b", "a"};
+    QTest::newRow("reset restarts from shown text") << abc << "x"
+                                                    << "UUrU" << QStringList{"a", "b", "b", "a"};
+    QTest::newRow("reset forgets the wrap") << abc << "x"
+                                            << "UUUUrD" << QStringList{"a", "b", "c", "x", "x", "x"};
     // Entries equal to the shown text are skipped.
-    QTest::newRow("duplicates skipped") << QStringList{"a", "a", "b"} << "x" << "UUU" << QStringList{"a", "b", "x"};
+    QTest::newRow("duplicates skipped") << QStringList{"a", "a", "b"} << "x"
+                                        << "UUU" << QStringList{"a", "b", "x"};
     // On an empty history the typed text stays in every case.
-    QTest::newRow("empty history") << QStringList{} << "x" << "UDUD" << QStringList{"x", "x", "x", "x"};
-    QTest::newRow("single entry") << QStringList{"a"} << "x" << "UUDD" << QStringList{"a", "x", "a", "x"};
+    QTest::newRow("empty history") << QStringList{} << "x"
+                                   << "UDUD" << QStringList{"x", "x", "x", "x"};
+    QTest::newRow("single entry") << QStringList{"a"} << "x"
+                                  << "UUDD" << QStringList{"a", "x", "a", "x"};
 }
 
 void ZelHistoryComboBoxTest::rotation()
@@ -547,7 +562,8 @@ void ZelHistoryComboBoxTest::wheelGoesToOpenPopup()
     box.showPopup();
     QTRY_VERIFY(box.view()->isVisible());
     const QPointF pos(5, 5);
-    QWheelEvent event(pos, box.mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(pos, box.mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     box.wheelEvent(&event);
     QCOMPARE(recorder.wheels, 1);
     QCOMPARE(box.currentText(), QStringLiteral("x"));
@@ -721,7 +737,8 @@ void ZelHistoryComboBoxTest::comboBoxInsertItemsInScope()
     box.insertItems({QStringLiteral("one"), QStringLiteral("two")});
     // QComboBox's overload, as code moved from a QComboBox calls it.
     box.insertItems(1, {QStringLiteral("between")});
-    QCOMPARE(box.historyItems(), QStringList({QStringLiteral("one"), QStringLiteral("between"), QStringLiteral("two")}));
+    QCOMPARE(box.historyItems(),
+             QStringList({QStringLiteral("one"), QStringLiteral("between"), QStringLiteral("two")}));
 }
 
 QTEST_MAIN(ZelHistoryComboBoxTest)

@@ -155,19 +155,24 @@ void tst_ZelLineEdit::setCompletionMode_data()
     QTest::addColumn<bool>("autoSuggest");
 
     const int normal = QLineEdit::Normal;
-    QTest::newRow("none") << normal << int(ZelCompletion::CompletionNone) << int(ZelCompletion::CompletionNone) << false;
+    QTest::newRow("none") << normal << int(ZelCompletion::CompletionNone) << int(ZelCompletion::CompletionNone)
+                          << false;
     QTest::newRow("auto") << normal << int(ZelCompletion::CompletionAuto) << int(ZelCompletion::CompletionAuto) << true;
-    QTest::newRow("short auto") << normal << int(ZelCompletion::CompletionShortAuto) << int(ZelCompletion::CompletionShortAuto) << true;
-    QTest::newRow("manual") << normal << int(ZelCompletion::CompletionManual) << int(ZelCompletion::CompletionManual) << false;
-    QTest::newRow("dropdown") << normal << int(ZelCompletion::CompletionDropdown) << int(ZelCompletion::CompletionDropdown) << false;
+    QTest::newRow("short auto") << normal << int(ZelCompletion::CompletionShortAuto)
+                                << int(ZelCompletion::CompletionShortAuto) << true;
+    QTest::newRow("manual") << normal << int(ZelCompletion::CompletionManual) << int(ZelCompletion::CompletionManual)
+                            << false;
+    QTest::newRow("dropdown") << normal << int(ZelCompletion::CompletionDropdown)
+                              << int(ZelCompletion::CompletionDropdown) << false;
     QTest::newRow("dropdown auto") << normal << int(ZelCompletion::CompletionDropdownAuto)
                                    << int(ZelCompletion::CompletionDropdownAuto) << true;
     QTest::newRow("password auto") << int(QLineEdit::Password) << int(ZelCompletion::CompletionAuto)
                                    << int(ZelCompletion::CompletionNone) << false;
     QTest::newRow("no echo dropdown") << int(QLineEdit::NoEcho) << int(ZelCompletion::CompletionDropdown)
                                       << int(ZelCompletion::CompletionNone) << false;
-    QTest::newRow("password echo on edit manual") << int(QLineEdit::PasswordEchoOnEdit) << int(ZelCompletion::CompletionManual)
-                                                  << int(ZelCompletion::CompletionNone) << false;
+    QTest::newRow("password echo on edit manual")
+        << int(QLineEdit::PasswordEchoOnEdit) << int(ZelCompletion::CompletionManual)
+        << int(ZelCompletion::CompletionNone) << false;
 }
 
 void tst_ZelLineEdit::setCompletionMode()
@@ -336,17 +341,39 @@ void tst_ZelLineEdit::typing_data()
     const QStringList noRows;
     const QStringList ap{QStringLiteral("apple"), QStringLiteral("apricot")};
 
-    QTest::newRow("auto, branch point") << autoMode << "a" << "apple" << "pple" << 1 << noRows;
-    QTest::newRow("auto, unique") << autoMode << "ba" << "banana" << "nana" << 2 << noRows;
-    QTest::newRow("auto, typing over the tail") << autoMode << "apr" << "apricot" << "icot" << 3 << noRows;
-    QTest::newRow("auto, no match") << autoMode << "x" << "x" << "" << 1 << noRows;
-    QTest::newRow("short auto, common prefix") << shortAuto << "a" << "ap" << "p" << 1 << noRows;
-    QTest::newRow("short auto, unique") << shortAuto << "c" << "cherry" << "herry" << 1 << noRows;
-    QTest::newRow("dropdown, popup only") << dropdown << "ap" << "ap" << "" << 2 << ap;
-    QTest::newRow("dropdown auto") << dropdownAuto << "ap" << "apple" << "ple" << 2 << ap;
-    QTest::newRow("dropdown, single exact match hides") << dropdown << "apple" << "apple" << "" << 5 << noRows;
-    QTest::newRow("manual, typing writes nothing") << manual << "ap" << "ap" << "" << 2 << noRows;
-    QTest::newRow("none") << none << "ap" << "ap" << "" << 2 << noRows;
+    QTest::newRow("auto, branch point") << autoMode << "a"
+                                        << "apple"
+                                        << "pple" << 1 << noRows;
+    QTest::newRow("auto, unique") << autoMode << "ba"
+                                  << "banana"
+                                  << "nana" << 2 << noRows;
+    QTest::newRow("auto, typing over the tail") << autoMode << "apr"
+                                                << "apricot"
+                                                << "icot" << 3 << noRows;
+    QTest::newRow("auto, no match") << autoMode << "x"
+                                    << "x"
+                                    << "" << 1 << noRows;
+    QTest::newRow("short auto, common prefix") << shortAuto << "a"
+                                               << "ap"
+                                               << "p" << 1 << noRows;
+    QTest::newRow("short auto, unique") << shortAuto << "c"
+                                        << "cherry"
+                                        << "herry" << 1 << noRows;
+    QTest::newRow("dropdown, popup only") << dropdown << "ap"
+                                          << "ap"
+                                          << "" << 2 << ap;
+    QTest::newRow("dropdown auto") << dropdownAuto << "ap"
+                                   << "apple"
+                                   << "ple" << 2 << ap;
+    QTest::newRow("dropdown, single exact match hides") << dropdown << "apple"
+                                                        << "apple"
+                                                        << "" << 5 << noRows;
+    QTest::newRow("manual, typing writes nothing") << manual << "ap"
+                                                   << "ap"
+                                                   << "" << 2 << noRows;
+    QTest::newRow("none") << none << "ap"
+                          << "ap"
+                          << "" << 2 << noRows;
 }
 
 void tst_ZelLineEdit::typing()
@@ -421,9 +448,15 @@ void tst_ZelLineEdit::suggestedTailOfFirstItem_data()
 
     // The first item from where the typed text occurs in it; the whole item
     // when it does not occur.
-    QTest::newRow("prefix") << "fo" << "foobar" << "obar";
-    QTest::newRow("inside") << "ob" << "obar" << "ar";
-    QTest::newRow("absent") << "zz" << "foobar" << "obar";
+    QTest::newRow("prefix") << "fo"
+                            << "foobar"
+                            << "obar";
+    QTest::newRow("inside") << "ob"
+                            << "obar"
+                            << "ar";
+    QTest::newRow("absent") << "zz"
+                            << "foobar"
+                            << "obar";
 }
 
 void tst_ZelLineEdit::suggestedTailOfFirstItem()

@@ -57,17 +57,28 @@ void tst_ZelLineEditBackspace::backspace_data()
     const QStringList helpHello{QStringLiteral("help"), QStringLiteral("hello")};
 
     // "hel" suggests "help"; Backspace removes the tail and the "l".
-    QTest::newRow("auto, off") << autoMode << "hel" << bs << false << "he" << "" << none;
-    QTest::newRow("auto, on") << autoMode << "hel" << bs << true << "help" << "lp" << none;
-    QTest::newRow("short auto, off") << shortAuto << "hell" << bs << false << "hel" << "" << none;
-    QTest::newRow("short auto, on") << shortAuto << "hell" << bs << true << "hel" << "" << none; // no longer unique
-    QTest::newRow("auto, delete, off") << autoMode << "hel" << del << false << "hel" << "" << none;
-    QTest::newRow("auto, delete, on") << autoMode << "hel" << del << true << "hel" << "" << none;
-    QTest::newRow("dropdown, off") << dropdown << "hel" << bs << false << "he" << "" << helpHello;
-    QTest::newRow("dropdown, on") << dropdown << "hel" << bs << true << "he" << "" << helpHello;
-    QTest::newRow("dropdown auto, off") << dropdownAuto << "hel" << bs << false << "he" << "" << helpHello;
-    QTest::newRow("dropdown auto, on") << dropdownAuto << "hel" << bs << true << "help" << "lp" << helpHello;
-    QTest::newRow("dropdown auto, delete, on") << dropdownAuto << "hel" << del << true << "hel" << "" << helpHello;
+    QTest::newRow("auto, off") << autoMode << "hel" << bs << false << "he"
+                               << "" << none;
+    QTest::newRow("auto, on") << autoMode << "hel" << bs << true << "help"
+                              << "lp" << none;
+    QTest::newRow("short auto, off") << shortAuto << "hell" << bs << false << "hel"
+                                     << "" << none;
+    QTest::newRow("short auto, on") << shortAuto << "hell" << bs << true << "hel"
+                                    << "" << none; // no longer unique
+    QTest::newRow("auto, delete, off") << autoMode << "hel" << del << false << "hel"
+                                       << "" << none;
+    QTest::newRow("auto, delete, on") << autoMode << "hel" << del << true << "hel"
+                                      << "" << none;
+    QTest::newRow("dropdown, off") << dropdown << "hel" << bs << false << "he"
+                                   << "" << helpHello;
+    QTest::newRow("dropdown, on") << dropdown << "hel" << bs << true << "he"
+                                  << "" << helpHello;
+    QTest::newRow("dropdown auto, off") << dropdownAuto << "hel" << bs << false << "he"
+                                        << "" << helpHello;
+    QTest::newRow("dropdown auto, on") << dropdownAuto << "hel" << bs << true << "help"
+                                       << "lp" << helpHello;
+    QTest::newRow("dropdown auto, delete, on") << dropdownAuto << "hel" << del << true << "hel"
+                                               << "" << helpHello;
 }
 
 void tst_ZelLineEditBackspace::backspace()
@@ -85,7 +96,8 @@ void tst_ZelLineEditBackspace::backspace()
         QSKIP("Row for the other value of the setting");
     }
 
-    const LineEditFixture<QWidget> f{ZelCompletion::CompletionMode(mode), {QStringLiteral("help"), QStringLiteral("hello")}};
+    const LineEditFixture<QWidget> f{ZelCompletion::CompletionMode(mode),
+                                     {QStringLiteral("help"), QStringLiteral("hello")}};
     ZelLineEdit *edit = f.edit;
 
     QTest::keyClicks(edit, typed);
@@ -109,7 +121,8 @@ void tst_ZelLineEditBackspace::laterConfigurationChangeIsNotSeen()
 {
     // Rewrite the file with the opposite value: line edits created from now
     // on still use the value read by the first one.
-    const QString path = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QCoreApplication::applicationName() + QStringLiteral("rc"));
+    const QString path = QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
+                             .filePath(QCoreApplication::applicationName() + QStringLiteral("rc"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
     file.write(configuredValue() ? "[General]\nBackspace performs completion=false\n"

@@ -324,10 +324,13 @@ void tst_ZelLineEditDecorations::middleClickReplacesSelection_data()
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("editable") << false << "PASTE" << "one PASTE";
+    QTest::newRow("editable") << false << "PASTE"
+                              << "one PASTE";
     // Nothing is pasted into a read-only line edit, so nothing is deleted.
-    QTest::newRow("read-only") << true << "PASTE" << "one two";
-    QTest::newRow("empty selection clipboard") << false << "" << "one two";
+    QTest::newRow("read-only") << true << "PASTE"
+                               << "one two";
+    QTest::newRow("empty selection clipboard") << false << ""
+                                               << "one two";
 }
 
 void tst_ZelLineEditDecorations::middleClickReplacesSelection()

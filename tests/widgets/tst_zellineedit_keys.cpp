@@ -142,40 +142,45 @@ void tst_ZelLineEditKeys::standardShortcuts_data()
     const int shift = Qt::ShiftModifier;
     const QString unchecked;
 
-    QTest::newRow("copy") << normal << autoMode << false << "hello" << -1 << (ctrl | Qt::Key_C) << "hello" << 5 << "hello"
+    QTest::newRow("copy") << normal << autoMode << false << "hello" << -1 << (ctrl | Qt::Key_C) << "hello" << 5
+                          << "hello"
                           << "hello";
-    QTest::newRow("copy, ctrl+insert") << normal << none << false << "hello" << -1 << (ctrl | Qt::Key_Insert) << "hello" << 5
-                                       << "hello" << "hello";
-    QTest::newRow("paste") << normal << autoMode << false << "ab" << 2 << (ctrl | Qt::Key_V) << "abXY" << 4 << "" << unchecked;
-    QTest::newRow("paste, shift+insert") << normal << dropdown << false << "ab" << 0 << (shift | Qt::Key_Insert) << "XYab" << 2
-                                         << "" << unchecked;
-    QTest::newRow("paste, read-only") << normal << autoMode << true << "ab" << 2 << (ctrl | Qt::Key_V) << "ab" << 2 << ""
-                                      << unchecked;
-    QTest::newRow("cut") << normal << autoMode << false << "hello" << -1 << (ctrl | Qt::Key_X) << "" << 0 << "" << "hello";
+    QTest::newRow("copy, ctrl+insert") << normal << none << false << "hello" << -1 << (ctrl | Qt::Key_Insert) << "hello"
+                                       << 5 << "hello"
+                                       << "hello";
+    QTest::newRow("paste") << normal << autoMode << false << "ab" << 2 << (ctrl | Qt::Key_V) << "abXY" << 4 << ""
+                           << unchecked;
+    QTest::newRow("paste, shift+insert") << normal << dropdown << false << "ab" << 0 << (shift | Qt::Key_Insert)
+                                         << "XYab" << 2 << "" << unchecked;
+    QTest::newRow("paste, read-only") << normal << autoMode << true << "ab" << 2 << (ctrl | Qt::Key_V) << "ab" << 2
+                                      << "" << unchecked;
+    QTest::newRow("cut") << normal << autoMode << false << "hello" << -1 << (ctrl | Qt::Key_X) << "" << 0 << ""
+                         << "hello";
     QTest::newRow("cut, read-only") << normal << autoMode << true << "hello" << -1 << (ctrl | Qt::Key_X) << "hello" << 5
-                                    << "hello" << "XY";
-    QTest::newRow("delete word back") << normal << autoMode << false << "one two" << 7 << (ctrl | Qt::Key_Backspace) << "one "
-                                      << 4 << "" << unchecked;
-    QTest::newRow("delete word back, none") << normal << none << false << "one two" << 7 << (ctrl | Qt::Key_Backspace)
-                                            << "one " << 4 << "" << unchecked;
+                                    << "hello"
+                                    << "XY";
+    QTest::newRow("delete word back") << normal << autoMode << false << "one two" << 7 << (ctrl | Qt::Key_Backspace)
+                                      << "one " << 4 << "" << unchecked;
+    QTest::newRow("delete word back, none")
+        << normal << none << false << "one two" << 7 << (ctrl | Qt::Key_Backspace) << "one " << 4 << "" << unchecked;
     QTest::newRow("delete word back, read-only") << normal << autoMode << true << "one two" << 7
                                                  << (ctrl | Qt::Key_Backspace) << "one two" << 4 << "two" << unchecked;
-    QTest::newRow("delete word forward") << normal << dropdown << false << "one two" << 0 << (ctrl | Qt::Key_Delete) << "two"
-                                         << 0 << "" << unchecked;
+    QTest::newRow("delete word forward") << normal << dropdown << false << "one two" << 0 << (ctrl | Qt::Key_Delete)
+                                         << "two" << 0 << "" << unchecked;
     QTest::newRow("delete word forward, read-only") << normal << dropdown << true << "one two" << 0
                                                     << (ctrl | Qt::Key_Delete) << "one two" << 4 << "one " << unchecked;
-    QTest::newRow("backward word") << normal << autoMode << false << "one two" << 7 << (ctrl | Qt::Key_Left) << "one two" << 4
-                                   << "" << unchecked;
-    QTest::newRow("forward word") << normal << autoMode << false << "one two" << 0 << (ctrl | Qt::Key_Right) << "one two" << 4
-                                  << "" << unchecked;
-    QTest::newRow("beginning of line") << normal << autoMode << false << "one two" << 5 << int(Qt::Key_Home) << "one two" << 0
-                                       << "" << unchecked;
-    QTest::newRow("end of line") << normal << dropdown << false << "one two" << 2 << int(Qt::Key_End) << "one two" << 7 << ""
-                                 << unchecked;
-    QTest::newRow("password, paste") << password << autoMode << false << "ab" << 2 << (ctrl | Qt::Key_V) << "abXY" << 4 << ""
-                                     << unchecked;
-    QTest::newRow("password, home") << password << none << false << "secret" << 6 << int(Qt::Key_Home) << "secret" << 0 << ""
-                                    << unchecked;
+    QTest::newRow("backward word") << normal << autoMode << false << "one two" << 7 << (ctrl | Qt::Key_Left)
+                                   << "one two" << 4 << "" << unchecked;
+    QTest::newRow("forward word") << normal << autoMode << false << "one two" << 0 << (ctrl | Qt::Key_Right)
+                                  << "one two" << 4 << "" << unchecked;
+    QTest::newRow("beginning of line") << normal << autoMode << false << "one two" << 5 << int(Qt::Key_Home)
+                                       << "one two" << 0 << "" << unchecked;
+    QTest::newRow("end of line") << normal << dropdown << false << "one two" << 2 << int(Qt::Key_End) << "one two" << 7
+                                 << "" << unchecked;
+    QTest::newRow("password, paste") << password << autoMode << false << "ab" << 2 << (ctrl | Qt::Key_V) << "abXY" << 4
+                                     << "" << unchecked;
+    QTest::newRow("password, home") << password << none << false << "secret" << 6 << int(Qt::Key_Home) << "secret" << 0
+                                    << "" << unchecked;
 }
 
 void tst_ZelLineEditKeys::standardShortcuts()
@@ -231,7 +236,8 @@ void tst_ZelLineEditKeys::standardShortcutsComeFirst()
     QTest::keyClick(f.edit, Qt::Key_W, Qt::AltModifier);
     QCOMPARE(f.edit->text(), QStringLiteral("apple "));
 
-    ZelStandardShortcut::setShortcut(ZelStandardShortcut::Copy, ZelStandardShortcut::defaultShortcut(ZelStandardShortcut::Copy));
+    ZelStandardShortcut::setShortcut(ZelStandardShortcut::Copy,
+                                     ZelStandardShortcut::defaultShortcut(ZelStandardShortcut::Copy));
     ZelStandardShortcut::setShortcut(ZelStandardShortcut::DeleteWordBack,
                                      ZelStandardShortcut::defaultShortcut(ZelStandardShortcut::DeleteWordBack));
 }
@@ -283,16 +289,17 @@ void tst_ZelLineEditKeys::returnKey_data()
     const QStringList plain{QStringLiteral("returnPressed")};
 
     QTest::newRow("trap") << normal << autoMode << true << int(Qt::Key_Return) << trapped << false;
-    QTest::newRow("trap, keypad enter") << normal << autoMode << true << (Qt::KeypadModifier | Qt::Key_Enter).toCombined() << trapped
-                                        << false;
-    QTest::newRow("trap, ctrl") << normal << autoMode << true << (Qt::ControlModifier | Qt::Key_Return).toCombined() << passed << true;
+    QTest::newRow("trap, keypad enter") << normal << autoMode << true
+                                        << (Qt::KeypadModifier | Qt::Key_Enter).toCombined() << trapped << false;
+    QTest::newRow("trap, ctrl") << normal << autoMode << true << (Qt::ControlModifier | Qt::Key_Return).toCombined()
+                                << passed << true;
     QTest::newRow("no trap") << normal << autoMode << false << int(Qt::Key_Return) << passed << true;
-    QTest::newRow("no trap, dropdown") << normal << int(ZelCompletion::CompletionDropdown) << false << int(Qt::Key_Enter)
-                                       << passed << true;
-    QTest::newRow("password ignores the trap") << int(QLineEdit::Password) << autoMode << true << int(Qt::Key_Return) << plain
-                                               << true;
-    QTest::newRow("none ignores the trap") << normal << int(ZelCompletion::CompletionNone) << true << int(Qt::Key_Return)
-                                           << plain << true;
+    QTest::newRow("no trap, dropdown") << normal << int(ZelCompletion::CompletionDropdown) << false
+                                       << int(Qt::Key_Enter) << passed << true;
+    QTest::newRow("password ignores the trap")
+        << int(QLineEdit::Password) << autoMode << true << int(Qt::Key_Return) << plain << true;
+    QTest::newRow("none ignores the trap")
+        << normal << int(ZelCompletion::CompletionNone) << true << int(Qt::Key_Return) << plain << true;
 }
 
 void tst_ZelLineEditKeys::returnKey()
@@ -349,11 +356,14 @@ void tst_ZelLineEditKeys::escape_data()
     QTest::addColumn<QString>("expectedText");
     QTest::addColumn<bool>("dialogRejected");
 
-    QTest::newRow("auto, tail removed, dialog still sees Escape")
-        << int(ZelCompletion::CompletionAuto) << "ch" << "ch" << true;
-    QTest::newRow("short auto, nothing suggested") << int(ZelCompletion::CompletionShortAuto) << "x" << "x" << true;
-    QTest::newRow("manual, passed to QLineEdit") << int(ZelCompletion::CompletionManual) << "ch" << "ch" << true;
-    QTest::newRow("dropdown, popup takes Escape") << int(ZelCompletion::CompletionDropdown) << "ch" << "ch" << false;
+    QTest::newRow("auto, tail removed, dialog still sees Escape") << int(ZelCompletion::CompletionAuto) << "ch"
+                                                                  << "ch" << true;
+    QTest::newRow("short auto, nothing suggested") << int(ZelCompletion::CompletionShortAuto) << "x"
+                                                   << "x" << true;
+    QTest::newRow("manual, passed to QLineEdit") << int(ZelCompletion::CompletionManual) << "ch"
+                                                 << "ch" << true;
+    QTest::newRow("dropdown, popup takes Escape") << int(ZelCompletion::CompletionDropdown) << "ch"
+                                                  << "ch" << false;
 }
 
 void tst_ZelLineEditKeys::escape()
@@ -388,19 +398,20 @@ void tst_ZelLineEditKeys::tailKeys_data()
     const int dropdownAuto = ZelCompletion::CompletionDropdownAuto;
     const QString noEdit;
 
-    QTest::newRow("right passes a character") << autoMode << "he" << int(Qt::Key_Right) << "hello" << "lo" << 3 << true
-                                              << "hello";
-    QTest::newRow("left keeps the tail") << autoMode << "he" << int(Qt::Key_Left) << "hello" << "ello" << 1 << true << noEdit;
-    QTest::newRow("right in dropdown auto") << dropdownAuto << "he" << int(Qt::Key_Right) << "hello" << "lo" << 3 << true
-                                            << "hello";
-    QTest::newRow("backspace takes tail and a character") << autoMode << "he" << int(Qt::Key_Backspace) << "h" << "" << 1
-                                                          << false << noEdit;
-    QTest::newRow("delete takes the tail only") << autoMode << "he" << int(Qt::Key_Delete) << "he" << "" << 2 << false
-                                                << noEdit;
-    QTest::newRow("dropdown auto backspace") << dropdownAuto << "he" << int(Qt::Key_Backspace) << "h" << "" << 1 << false
-                                             << noEdit;
-    QTest::newRow("dropdown auto delete") << dropdownAuto << "he" << int(Qt::Key_Delete) << "he" << "" << 2 << false
-                                          << noEdit;
+    QTest::newRow("right passes a character") << autoMode << "he" << int(Qt::Key_Right) << "hello"
+                                              << "lo" << 3 << true << "hello";
+    QTest::newRow("left keeps the tail") << autoMode << "he" << int(Qt::Key_Left) << "hello"
+                                         << "ello" << 1 << true << noEdit;
+    QTest::newRow("right in dropdown auto") << dropdownAuto << "he" << int(Qt::Key_Right) << "hello"
+                                            << "lo" << 3 << true << "hello";
+    QTest::newRow("backspace takes tail and a character") << autoMode << "he" << int(Qt::Key_Backspace) << "h"
+                                                          << "" << 1 << false << noEdit;
+    QTest::newRow("delete takes the tail only") << autoMode << "he" << int(Qt::Key_Delete) << "he"
+                                                << "" << 2 << false << noEdit;
+    QTest::newRow("dropdown auto backspace") << dropdownAuto << "he" << int(Qt::Key_Backspace) << "h"
+                                             << "" << 1 << false << noEdit;
+    QTest::newRow("dropdown auto delete") << dropdownAuto << "he" << int(Qt::Key_Delete) << "he"
+                                          << "" << 2 << false << noEdit;
 }
 
 void tst_ZelLineEditKeys::tailKeys()
@@ -572,7 +583,8 @@ void tst_ZelLineEditKeys::nonPrintableKeyRunsNoCompletion_data()
 
     QTest::newRow("dropdown, escape") << int(ZelCompletion::CompletionDropdown) << int(Qt::Key_Escape) << true;
     QTest::newRow("dropdown, return") << int(ZelCompletion::CompletionDropdown) << int(Qt::Key_Return) << false;
-    QTest::newRow("dropdown auto, return") << int(ZelCompletion::CompletionDropdownAuto) << int(Qt::Key_Return) << false;
+    QTest::newRow("dropdown auto, return")
+        << int(ZelCompletion::CompletionDropdownAuto) << int(Qt::Key_Return) << false;
 }
 
 void tst_ZelLineEditKeys::nonPrintableKeyRunsNoCompletion()
@@ -940,8 +952,8 @@ void tst_ZelLineEditKeys::shortcutOverride_data()
     QTest::newRow("copy") << int(Qt::Key_C) << ctrl << false << false << false << any << true;
     QTest::newRow("paste") << int(Qt::Key_Insert) << shift << false << false << false << any << true;
     // Not on xcb, where QLineEdit itself claims Ctrl+Shift+Insert as a paste key.
-    QTest::newRow("paste selection is not claimed") << int(Qt::Key_Insert) << (ctrl | shift) << false << false << false << other
-                                                    << false;
+    QTest::newRow("paste selection is not claimed")
+        << int(Qt::Key_Insert) << (ctrl | shift) << false << false << false << other << false;
     QTest::newRow("redo") << int(Qt::Key_Z) << (ctrl | shift) << false << false << false << any << true;
     QTest::newRow("end of line") << int(Qt::Key_End) << noMod << false << false << false << any << true;
     QTest::newRow("select all") << int(Qt::Key_A) << ctrl << false << false << false << any << true;

@@ -23,8 +23,9 @@ private Q_SLOTS:
                                         << QStringList{QStringLiteral("xylophone")};
         QTest::newRow("fuzzy only") << QStringLiteral("xlphn") << QStringLiteral("xlphn")
                                     << QStringList{QStringLiteral("xylophone")};
-        QTest::newRow("a prefix match ranks first") << QStringLiteral("xyl") << QStringLiteral("xylem")
-                                                    << QStringList{QStringLiteral("xylem"), QStringLiteral("xylophone")};
+        QTest::newRow("a prefix match ranks first")
+            << QStringLiteral("xyl") << QStringLiteral("xylem")
+            << QStringList{QStringLiteral("xylem"), QStringLiteral("xylophone")};
     }
 
     void inlineTailOnlyFromPrefixMatches()
@@ -54,12 +55,11 @@ private Q_SLOTS:
         const int dropdown = ZelCompletion::CompletionDropdown;
         const int dropdownAuto = ZelCompletion::CompletionDropdownAuto;
         using R = ZelMatch::Range;
-        QTest::newRow("substring") << dropdown << true << QStringLiteral("lophon") << QStringList{QStringLiteral("xylophone")}
-                                   << QList<QList<R>>{{R{2, 6}}};
-        QTest::newRow("prefix and substring")
-            << dropdownAuto << true << QStringLiteral("xyl")
-            << QStringList{QStringLiteral("xylem"), QStringLiteral("xylophone")}
-            << QList<QList<R>>{{R{0, 3}}, {R{0, 3}}};
+        QTest::newRow("substring") << dropdown << true << QStringLiteral("lophon")
+                                   << QStringList{QStringLiteral("xylophone")} << QList<QList<R>>{{R{2, 6}}};
+        QTest::newRow("prefix and substring") << dropdownAuto << true << QStringLiteral("xyl")
+                                              << QStringList{QStringLiteral("xylem"), QStringLiteral("xylophone")}
+                                              << QList<QList<R>>{{R{0, 3}}, {R{0, 3}}};
         QTest::newRow("folded") << dropdown << true << QStringLiteral("KRAKOW") << QStringList{QStringLiteral("Kraków")}
                                 << QList<QList<R>>{{R{0, 6}}};
         QTest::newRow("prefix only") << dropdown << false << QStringLiteral("xyl")
@@ -74,9 +74,9 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QStringList, rows);
         QFETCH(QList<QList<ZelMatch::Range>>, ranges);
-        LineEditFixture<QWidget> f(ZelCompletion::CompletionMode(mode),
-                                   {QStringLiteral("xylem"), QStringLiteral("xylophone"), QStringLiteral("banana"),
-                                    QStringLiteral("Kraków")});
+        LineEditFixture<QWidget> f(
+            ZelCompletion::CompletionMode(mode),
+            {QStringLiteral("xylem"), QStringLiteral("xylophone"), QStringLiteral("banana"), QStringLiteral("Kraków")});
         if (!anywhere) {
             // Ranges of an earlier popup must not stay behind.
             f.edit->setMatchAnywhere(true);

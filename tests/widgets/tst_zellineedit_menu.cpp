@@ -1,8 +1,8 @@
 // The context menu of ZelLineEdit: the Clear entry and the "Text
 // Completion" submenu, opened through the line edit's own paths.
 
-#include <zelcompletion.h>
 #include <zelcombobox.h>
+#include <zelcompletion.h>
 #include <zelcompletionbox.h>
 #include <zelhistorycombobox.h>
 #include <zellineedit.h>
@@ -10,10 +10,10 @@
 #include "zelservices_p.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QActionGroup>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -33,13 +33,12 @@
 
 namespace
 {
-const QStringList modeTexts{QStringLiteral("None"), QStringLiteral("Manual"), QStringLiteral("Automatic"),
-                            QStringLiteral("Dropdown List"), QStringLiteral("Short Automatic"),
-                            QStringLiteral("Dropdown List && Automatic")};
-const QList<ZelCompletion::CompletionMode> modeOrder{ZelCompletion::CompletionNone, ZelCompletion::CompletionManual,
-                                                     ZelCompletion::CompletionAuto, ZelCompletion::CompletionDropdown,
-                                                     ZelCompletion::CompletionShortAuto,
-                                                     ZelCompletion::CompletionDropdownAuto};
+const QStringList modeTexts{
+    QStringLiteral("None"),          QStringLiteral("Manual"),          QStringLiteral("Automatic"),
+    QStringLiteral("Dropdown List"), QStringLiteral("Short Automatic"), QStringLiteral("Dropdown List && Automatic")};
+const QList<ZelCompletion::CompletionMode> modeOrder{
+    ZelCompletion::CompletionNone,     ZelCompletion::CompletionManual,    ZelCompletion::CompletionAuto,
+    ZelCompletion::CompletionDropdown, ZelCompletion::CompletionShortAuto, ZelCompletion::CompletionDropdownAuto};
 
 QStringList texts(const QList<QAction *> &actions)
 {
@@ -321,19 +320,20 @@ void tst_ZelLineEditMenu::choosingAMode_data()
     QTest::addColumn<ZelCompletion::CompletionMode>("result");
     QTest::addColumn<bool>("signalled");
 
-    QTest::newRow("automatic") << ZelCompletion::CompletionDropdown << false << "Automatic" << ZelCompletion::CompletionAuto
-                               << true;
+    QTest::newRow("automatic") << ZelCompletion::CompletionDropdown << false << "Automatic"
+                               << ZelCompletion::CompletionAuto << true;
     QTest::newRow("default from auto") << ZelCompletion::CompletionAuto << false << "Default"
                                        << ZelCompletion::CompletionDropdown << true;
     QTest::newRow("same mode") << ZelCompletion::CompletionDropdown << false << "Dropdown List"
                                << ZelCompletion::CompletionDropdown << false;
-    QTest::newRow("none") << ZelCompletion::CompletionShortAuto << false << "None" << ZelCompletion::CompletionNone << true;
+    QTest::newRow("none") << ZelCompletion::CompletionShortAuto << false << "None" << ZelCompletion::CompletionNone
+                          << true;
     QTest::newRow("dropdown auto") << ZelCompletion::CompletionManual << false << "Dropdown List && Automatic"
                                    << ZelCompletion::CompletionDropdownAuto << true;
-    QTest::newRow("password turns it into none") << ZelCompletion::CompletionDropdown << true << "Automatic"
-                                                 << ZelCompletion::CompletionNone << true;
-    QTest::newRow("password, already none") << ZelCompletion::CompletionNone << true << "Automatic"
-                                            << ZelCompletion::CompletionNone << false;
+    QTest::newRow("password turns it into none")
+        << ZelCompletion::CompletionDropdown << true << "Automatic" << ZelCompletion::CompletionNone << true;
+    QTest::newRow("password, already none")
+        << ZelCompletion::CompletionNone << true << "Automatic" << ZelCompletion::CompletionNone << false;
 }
 
 void tst_ZelLineEditMenu::choosingAMode()
@@ -492,10 +492,11 @@ void tst_ZelLineEditMenu::germanMenu()
         }
     }
     QVERIFY(sub);
-    QCOMPARE(texts(sub->actions()),
-             (QStringList{QStringLiteral("Keine"), QStringLiteral("Manuell"), QStringLiteral("Automatisch"),
-                          QStringLiteral("Auswahlliste"), QStringLiteral("Kurz automatisch"),
-                          QStringLiteral("Auswahlliste && automatisch"), QStringLiteral("--"), QStringLiteral("Standard")}));
+    QCOMPARE(
+        texts(sub->actions()),
+        (QStringList{QStringLiteral("Keine"), QStringLiteral("Manuell"), QStringLiteral("Automatisch"),
+                     QStringLiteral("Auswahlliste"), QStringLiteral("Kurz automatisch"),
+                     QStringLiteral("Auswahlliste && automatisch"), QStringLiteral("--"), QStringLiteral("Standard")}));
     // The German entries still map to their modes.
     QSignalSpy changed(f.edit, &ZelLineEdit::completionModeChanged);
     entry(sub, QStringLiteral("Standard"))->trigger();
@@ -527,8 +528,9 @@ void tst_ZelLineEditMenu::matchAnywhereEntry()
     f.edit->setMatchAnywhere(enabledBefore);
     QCOMPARE(f.edit->matchAnywhere(), enabledBefore);
     ZelCompletion *comp = f.edit->completionObject();
-    QCOMPARE(comp->matchKinds(), enabledBefore ? ZelCompletion::MatchKinds(ZelCompletion::AllMatchKinds)
-                                               : ZelCompletion::MatchKinds(ZelCompletion::Prefix));
+    QCOMPARE(comp->matchKinds(),
+             enabledBefore ? ZelCompletion::MatchKinds(ZelCompletion::AllMatchKinds)
+                           : ZelCompletion::MatchKinds(ZelCompletion::Prefix));
 
     std::unique_ptr<QMenu> menu = f.menu();
     QMenu *sub = completionSubMenu(menu.get());

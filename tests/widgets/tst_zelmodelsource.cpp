@@ -78,8 +78,8 @@ void TestZelModelSource::inStepUnderRandomEdits()
     QRandomGenerator random(seed);
     QStandardItemModel model(0, 2);
     ZelModelSource source(&model, 1);
-    const QStringList prefixes{QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("b"), QStringLiteral("cc"),
-                               QStringLiteral("abc"), QString()};
+    const QStringList prefixes{QStringLiteral("a"),  QStringLiteral("ab"),  QStringLiteral("b"),
+                               QStringLiteral("cc"), QStringLiteral("abc"), QString()};
 
     for (int step = 0; step < 300; ++step) {
         const int op = random.bounded(100);

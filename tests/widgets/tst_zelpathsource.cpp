@@ -133,7 +133,8 @@ void TestZelPathSource::homeDirectory()
     qputenv("HOME", QFile::encodeName(m_tree.path()));
     ZelPathSource source;
     QCOMPARE(answer(source, QStringLiteral("~")), QStringList{QStringLiteral("~/")});
-    QCOMPARE(answer(source, QStringLiteral("~/al")), QStringList({QStringLiteral("~/alpha/"), QStringLiteral("~/alphabet.txt")}));
+    QCOMPARE(answer(source, QStringLiteral("~/al")),
+             QStringList({QStringLiteral("~/alpha/"), QStringLiteral("~/alphabet.txt")}));
     QCOMPARE(answer(source, QStringLiteral("~/alpha/o")), QStringList{QStringLiteral("~/alpha/one")});
     qputenv("HOME", oldHome);
 }
@@ -172,7 +173,8 @@ void TestZelPathSource::unreadableDirectory()
     if (root) {
         QVERIFY(setFileReadOverride(true));
     }
-    QVERIFY(QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(path("locked"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     if (readable) {
         QSKIP("the mode 0000 directory can still be read here");
     }

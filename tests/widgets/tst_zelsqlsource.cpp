@@ -130,11 +130,17 @@ void TestZelSqlSource::unusableSettingsGiveNoRows_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
-    QTest::newRow("no such table") << QString() << "nothing" << "word";
-    QTest::newRow("no such column") << QString() << "words" << "nothing";
-    QTest::newRow("name that is no identifier") << QString() << "words; DROP TABLE words" << "word";
-    QTest::newRow("quoted name") << QString() << "words" << "\"word\"";
-    QTest::newRow("database cannot be opened") << "/nonexistent/dir/x.sqlite" << "words" << "word";
+    QTest::newRow("no such table") << QString() << "nothing"
+                                   << "word";
+    QTest::newRow("no such column") << QString() << "words"
+                                    << "nothing";
+    QTest::newRow("name that is no identifier") << QString() << "words; DROP TABLE words"
+                                                << "word";
+    QTest::newRow("quoted name") << QString() << "words"
+                                 << "\"word\"";
+    QTest::newRow("database cannot be opened") << "/nonexistent/dir/x.sqlite"
+                                               << "words"
+                                               << "word";
 }
 
 void TestZelSqlSource::unusableSettingsGiveNoRows()
@@ -156,7 +162,8 @@ void TestZelSqlSource::upperBound_data()
 {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("bound");
-    QTest::newRow("letter") << "ab" << "ac";
+    QTest::newRow("letter") << "ab"
+                            << "ac";
     QTest::newRow("empty") << "" << QString();
     QTest::newRow("before the surrogates") << QString(QChar(0xD7FF)) << QString(QChar(0xE000));
     QTest::newRow("last of the plane") << QString(QChar(0xFFFF)) << QString::fromUcs4(U"\U00010000");
@@ -202,7 +209,9 @@ void TestZelSqlSource::typingFastShowsNoStaleAnswer()
         words.removeDuplicates();
         return words.size() == 1 && words.first() == text ? QStringList() : words;
     };
-    const auto shown = [&] { return f.boxVisible() ? f.box()->items() : QStringList(); };
+    const auto shown = [&] {
+        return f.boxVisible() ? f.box()->items() : QStringList();
+    };
     const auto check = [&] {
         const QString text = f.edit->text();
         const QStringList rows = shown();

@@ -4,12 +4,12 @@
 // QStringListModel of the same words.
 #include <ZelCompletion>
 
+#include "benchwords.h"
 #include "zelcomptreenode_p.h"
 #include "zelzoneallocator_p.h"
 
 #include <QApplication>
 #include <QCompleter>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QStringListModel>
 
@@ -22,30 +22,6 @@
 
 namespace
 {
-const char s_wordList[] = "/usr/share/dict/american-english-huge";
-
-// Pseudo-words with an English-like spread of first letters and lengths, for
-// machines without the word list.
-QStringList generatedWords()
-{
-    QRandomGenerator rng(348);
-    const QString letters = QStringLiteral("eeeeaaaaiiioooonnnrrrsssstttlllccddmmpphhggbbffyywwkvxzjq");
-    QSet<QString> seen;
-    QStringList words;
-    while (words.size() < 348000) {
-        const int length = 2 + int(rng.bounded(11));
-        QString w;
-        for (int i = 0; i < length; ++i) {
-            w.append(letters.at(rng.bounded(int(letters.size()))));
-        }
-        if (!seen.contains(w)) {
-            seen.insert(w);
-            words.append(w);
-        }
-    }
-    return words;
-}
-
 struct Data {
     QString source;
     QStringList words; // in the order of the file
@@ -58,13 +34,10 @@ struct Data {
 Data makeData()
 {
     Data d;
-    QFile file(QString::fromLatin1(s_wordList));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        d.words = lines;
-        d.source = QString::fromLatin1(s_wordList);
-    } else {
-        d.words = generatedWords();
+    d.words = BenchWords::wordList();
+    d.source = QString::fromLatin1(BenchWords::wordListPath);
+    if (d.words.isEmpty()) {
+        d.words = BenchWords::pseudoWords(348000, 348);
         d.source = QStringLiteral("generated");
     }
     QRandomGenerator rng(2026);

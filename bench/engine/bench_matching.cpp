@@ -11,10 +11,11 @@
 //   zelcompletion-bench-matching [--words N] [--slowest N] [--markdown]
 #include <zelcompletion.h>
 
+#include "benchwords.h"
+
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringListModel>
@@ -28,30 +29,13 @@
 
 namespace
 {
-const char s_wordList[] = "/usr/share/dict/american-english-huge";
-
 QStringList loadWords(QString *source)
 {
-    QFile file(QString::fromLatin1(s_wordList));
-    if (file.open(QIODevice::ReadOnly)) {
-        *source = QString::fromLatin1(s_wordList);
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    *source = QStringLiteral("generated");
-    QRandomGenerator rng(348);
-    const QString letters = QStringLiteral("eeeeaaaaiiioooonnnrrrsssstttlllccddmmpphhggbbffyywwkvxzjq");
-    QSet<QString> seen;
-    QStringList words;
-    while (words.size() < 348000) {
-        QString w;
-        const int length = 2 + int(rng.bounded(11));
-        for (int i = 0; i < length; ++i) {
-            w.append(letters.at(rng.bounded(int(letters.size()))));
-        }
-        if (!seen.contains(w)) {
-            seen.insert(w);
-            words.append(w);
-        }
+    QStringList words = BenchWords::wordList();
+    *source = QString::fromLatin1(BenchWords::wordListPath);
+    if (words.isEmpty()) {
+        words = BenchWords::pseudoWords(348000, 348);
+        *source = QStringLiteral("generated");
     }
     return words;
 }

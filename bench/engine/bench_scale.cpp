@@ -11,6 +11,7 @@
 // passes Google Benchmark options to every executable).
 #include <ZelCompletion>
 
+#include "benchwords.h"
 #include "zelcomptreenode_p.h"
 #include "zelzoneallocator_p.h"
 
@@ -98,38 +99,6 @@ QStringList deepCopy(const QStringList &l)
         out.append(QString(s.constData(), s.size()));
     }
     return out;
-}
-
-QStringList wordList()
-{
-    QFile file(QStringLiteral("/usr/share/dict/american-english-huge"));
-    if (file.open(QIODevice::ReadOnly)) {
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    return {};
-}
-
-// Distinct pseudo-words with an English-like spread of letters, lengths 3 to
-// 12, in random order.
-QStringList pseudoWords(int count, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    const QString letters = QStringLiteral("eeeeaaaaiiioooonnnrrrsssstttlllccddmmpphhggbbffyywwkvxzjq");
-    QSet<QString> seen;
-    QStringList words;
-    words.reserve(count);
-    while (words.size() < count) {
-        const int length = 3 + int(rng.bounded(10));
-        QString w;
-        for (int i = 0; i < length; ++i) {
-            w.append(letters.at(rng.bounded(int(letters.size()))));
-        }
-        if (!seen.contains(w)) {
-            seen.insert(w);
-            words.append(w);
-        }
-    }
-    return words;
 }
 
 // Distinct items of four CJK characters whose first characters spread over
@@ -580,10 +549,10 @@ int main(int argc, char **argv)
             g_rounds = std::max(1, args.at(++i).toInt());
         }
     }
-    QStringList words = wordList();
+    QStringList words = BenchWords::wordList();
     QString source = QStringLiteral("american-english-huge");
     if (words.isEmpty()) {
-        words = pseudoWords(348000, 348);
+        words = BenchWords::pseudoWords(348000, 348, 3);
         source = QStringLiteral("generated");
     }
     std::vector<std::pair<QString, QStringList>> lists;
@@ -592,7 +561,7 @@ int main(int argc, char **argv)
         // The word list plus pseudo-words up to a million.
         QStringList million = words;
         QSet<QString> seen(words.cbegin(), words.cend());
-        for (const QString &w : pseudoWords(1000000, 1000)) {
+        for (const QString &w : BenchWords::pseudoWords(1000000, 1000, 3)) {
             if (million.size() >= 1000000) {
                 break;
             }

@@ -511,7 +511,12 @@ QList<ZelMatch> ZelCompletion::rankedMatches(const QString &text, qsizetype limi
     Q_D(ZelCompletion);
     QList<ZelMatch> result;
     if (d->matcher) {
-        const std::vector<ZelMatcher::Hit> &hits = d->matcher->search(text, d->order, d->sorterFunction, limit);
+        // A short list is the head of the list the match limit allows, which
+        // the dropdown has just asked for with the same text: asking with
+        // the match limit finds it held instead of searching again.
+        const qsizetype searchLimit =
+            limit > 0 && (d->matchLimit <= 0 || limit <= d->matchLimit) ? d->matchLimit : limit;
+        const std::vector<ZelMatcher::Hit> &hits = d->matcher->search(text, d->order, d->sorterFunction, searchLimit);
         const size_t n = limit < 0 ? hits.size() : std::min(hits.size(), size_t(limit));
         result.reserve(qsizetype(n));
         for (size_t i = 0; i < n; ++i) {

@@ -226,7 +226,7 @@ void ZelCompletionPrivate::searchIntoMatches(const QString &text)
         if (matches.order() != ZelCompletion::Insertion) {
             matches.reset(ZelCompletion::Insertion);
         }
-        const std::vector<ZelMatcher::Hit> &hits = matcher->search(text, order, sorterFunction, matchLimit);
+        const std::vector<ZelMatcher::Hit> &hits = rankedSearch(text, matchLimit);
         for (const ZelMatcher::Hit &hit : hits) {
             matches.append(int(matcher->weight(hit.entry)), matcher->text(hit.entry));
         }
@@ -238,6 +238,9 @@ void ZelCompletionPrivate::searchIntoMatches(const QString &text)
         matches.reset(order); // back from ranked matches
     }
     ZelCompTree::searchAll(treeRoot.get(), text, ignoreCase, matches, hasMultipleMatches);
+    if (order == ZelCompletion::Frecency) {
+        rankHeldMatches(text);
+    }
     matchesValid = true;
     matchesIgnoreCase = ignoreCase;
     matchesText = text;
@@ -267,7 +270,9 @@ QString ZelCompletionPrivate::completePrefix(const QString &text)
 
     if (node->childCount() >= 2) {
         hasMultipleMatches = true;
-        if (completionMode == ZelCompletion::CompletionAuto) {
+        if (completionMode == ZelCompletion::CompletionAuto && order == ZelCompletion::Frecency) {
+            completion = frecencyCompletion(text);
+        } else if (completionMode == ZelCompletion::CompletionAuto) {
             // Continue to one whole item: the heaviest branch in Weighted
             // order (the earliest of equal weights), else the first one.
             while (true) {
@@ -425,7 +430,7 @@ QStringList ZelCompletion::allMatches(const QString &text)
     Q_D(ZelCompletion);
     QStringList list;
     if (d->matcher) {
-        list = d->matcher->texts(d->matcher->search(text, d->order, d->sorterFunction, d->matchLimit));
+        list = d->matcher->texts(d->rankedSearch(text, d->matchLimit));
     } else if (d->matchesHold(text)) {
         // The dropdown modes ask right after makeCompletion() searched the
         // same text: skip the second search.
@@ -435,6 +440,9 @@ QStringList ZelCompletion::allMatches(const QString &text)
         bool dummy = false;
         ZelCompTree::searchAll(d->treeRoot.get(), text, d->ignoreCase, matches, dummy);
         list = matches.list();
+        if (d->order == Frecency) {
+            d->frecency.rank(list, text, d->exactCase());
+        }
     }
     postProcessMatches(&list);
     return list;
@@ -452,7 +460,7 @@ ZelCompletionMatches ZelCompletion::allWeightedMatches(const QString &text)
     if (d->matcher) {
         // Ranked already: list() reads the items from the back, and must not sort.
         ZelCompletionMatches result(false);
-        const std::vector<ZelMatcher::Hit> &hits = d->matcher->search(text, d->order, d->sorterFunction, d->matchLimit);
+        const std::vector<ZelMatcher::Hit> &hits = d->rankedSearch(text, d->matchLimit);
         result.reserve(qsizetype(hits.size()));
         for (auto it = hits.crbegin(); it != hits.crend(); ++it) {
             result.append(int(d->matcher->weight(it->entry)), d->matcher->text(it->entry));
@@ -463,6 +471,18 @@ ZelCompletionMatches ZelCompletion::allWeightedMatches(const QString &text)
     ZelCompletionMatchesWrapper matches(d->sorterFunction, d->order);
     bool dummy = false;
     ZelCompTree::searchAll(d->treeRoot.get(), text, d->ignoreCase, matches, dummy);
+    if (d->order == Frecency) {
+        // Ranked already: stored from the last so that list() reads them in order.
+        QStringList list = matches.list();
+        d->frecency.rank(list, text, d->exactCase());
+        ZelCompletionMatches result(false);
+        result.reserve(list.size());
+        for (auto it = list.crbegin(); it != list.crend(); ++it) {
+            result.append(1, *it);
+        }
+        postProcessMatches(&result);
+        return result;
+    }
     ZelCompletionMatches result(matches);
     postProcessMatches(&result);
     return result;
@@ -516,7 +536,7 @@ QList<ZelMatch> ZelCompletion::rankedMatches(const QString &text, qsizetype limi
         // the match limit finds it held instead of searching again.
         const qsizetype searchLimit =
             limit > 0 && (d->matchLimit <= 0 || limit <= d->matchLimit) ? d->matchLimit : limit;
-        const std::vector<ZelMatcher::Hit> &hits = d->matcher->search(text, d->order, d->sorterFunction, searchLimit);
+        const std::vector<ZelMatcher::Hit> &hits = d->rankedSearch(text, searchLimit);
         const size_t n = limit < 0 ? hits.size() : std::min(hits.size(), size_t(limit));
         result.reserve(qsizetype(n));
         for (size_t i = 0; i < n; ++i) {
@@ -554,6 +574,18 @@ QList<ZelMatch> ZelCompletion::rankedMatches(const QString &text, qsizetype limi
         for (const QString &t : std::as_const(texts)) {
             collect.items.emplace_back(weights.value(t), t);
         }
+    } else if (d->order == Frecency) {
+        QStringList texts;
+        texts.reserve(qsizetype(collect.items.size()));
+        for (const auto &item : collect.items) {
+            texts.append(item.second);
+        }
+        std::vector<std::pair<int, QString>> ranked;
+        ranked.reserve(collect.items.size());
+        for (qsizetype i : d->frecency.rankOrder(texts, text, d->exactCase())) {
+            ranked.push_back(std::move(collect.items[size_t(i)]));
+        }
+        collect.items.swap(ranked);
     }
     const size_t n = limit < 0 ? collect.items.size() : std::min(collect.items.size(), size_t(limit));
     result.reserve(qsizetype(n));
@@ -578,6 +610,9 @@ QStringList ZelCompletion::substringCompletion(const QString &text) const
             return item.contains(text, Qt::CaseInsensitive);
         });
         QStringList list = allItems.list();
+        if (d->order == Frecency) {
+            d->frecency.rankByScore(list);
+        }
         postProcessMatches(&list);
         return list;
     }
@@ -586,6 +621,9 @@ QStringList ZelCompletion::substringCompletion(const QString &text) const
     QStringList list = allItems.list();
     if (list.isEmpty()) {
         return list;
+    }
+    if (d->order == Frecency) {
+        d->frecency.rankByScore(list);
     }
     if (!text.isEmpty()) {
         list.erase(std::remove_if(list.begin(), list.end(),

@@ -5,6 +5,7 @@
 #include "zelcompletionmatches.h"
 #include "zelmatch.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class ZelCompletionPrivate;
+class ZelConfigGroup;
 
 /**
  * Stores a set of strings (items), each with a weight, and completes typed
@@ -40,6 +42,41 @@ class ZelCompletionPrivate;
  * Subclasses rewrite results through postProcessMatch() and the two forms of
  * postProcessMatches().
  *
+ * Frecency order ranks what the user picks (see recordUse()):
+ * - Every use adds 1 to the item's score; a score halves with every
+ *   frecencyHalfLife() since (0 or less: scores never fade). Items never
+ *   used score 0. Higher scores come first; equal scores keep Insertion
+ *   order.
+ * - Picking the same item X after typing the same text P
+ *   frecencyPickThreshold() times in a row teaches "X for P"; a different
+ *   pick after P starts again from one. A learned X comes first among the
+ *   matches of P, and also of every longer text that X still matches: for
+ *   a typed text the pick of its longest learned prefix that is still a
+ *   match applies (learned for "ab", X stays first for "abc" while it
+ *   begins with "abc", or, with other match kinds on, matches it).
+ *   Texts are compared exactly, in the case they were typed.
+ * - An item equal to the typed text (ignoring case with ignoreCase()) is
+ *   never outranked: it comes first, the learned pick right after it.
+ *   With match kinds beyond Prefix the tiers of rankedMatches() still
+ *   come first: the score decides within a tier before the match score,
+ *   as the weight does in Weighted order, and a learned pick comes right
+ *   after the exact matches.
+ * - At most frecencyItemLimit() scores are kept (the lowest score goes
+ *   first, of equal ones the one used longest ago) and at most
+ *   frecencyPrefixLimit() learned texts (the one picked longest ago goes
+ *   first).
+ * - The dropdown modes, allMatches(), allWeightedMatches(), the rotation,
+ *   the repeated text of CompletionManual and substringCompletion() (by
+ *   score alone) use this order; CompletionAuto completes to the first
+ *   item of it; CompletionShortAuto and CompletionManual complete the
+ *   longest unambiguous text, as in every order.
+ * - Items are stored as in Insertion order: setItems() and insertItems()
+ *   read no weights, and items() lists the plain texts. The item
+ *   operations leave the scores alone (setItems() keeps them for texts
+ *   that come back); forgetUses() and clearUses() drop them.
+ * - The state is saved and restored with saveFrecency() and
+ *   restoreFrecency(); time comes from setClock().
+ *
  * All operations must run on the thread that owns the object.
  */
 class ZELCOMPLETION_EXPORT ZelCompletion : public QObject
@@ -47,6 +84,14 @@ class ZELCOMPLETION_EXPORT ZelCompletion : public QObject
     Q_OBJECT
     /** The order of the items in match lists; see CompOrder. */
     Q_PROPERTY(CompOrder order READ order WRITE setOrder)
+    /** How long a use takes to count half as much in Frecency order, in seconds. */
+    Q_PROPERTY(qint64 frecencyHalfLife READ frecencyHalfLife WRITE setFrecencyHalfLife)
+    /** How many times in a row one pick for one typed text makes it first for that text. */
+    Q_PROPERTY(int frecencyPickThreshold READ frecencyPickThreshold WRITE setFrecencyPickThreshold)
+    /** How many typed texts with their picks Frecency order remembers. */
+    Q_PROPERTY(int frecencyPrefixLimit READ frecencyPrefixLimit WRITE setFrecencyPrefixLimit)
+    /** How many item scores Frecency order remembers. */
+    Q_PROPERTY(int frecencyItemLimit READ frecencyItemLimit WRITE setFrecencyItemLimit)
     /** Whether the all-matches search ignores letter case. */
     Q_PROPERTY(bool ignoreCase READ ignoreCase WRITE setIgnoreCase)
     /** The stored items; in Weighted order each reads "text:weight". */
@@ -84,7 +129,9 @@ public:
         /** Order of first insertion; the default. */
         Insertion,
         /** Heaviest first; items are read and written as "text:weight". */
-        Weighted
+        Weighted,
+        /** Most used first, uses fading with time, and learned picks first; see the class description. */
+        Frecency
     };
     Q_ENUM(CompOrder)
 
@@ -258,6 +305,60 @@ public:
      */
     QList<ZelMatch> rankedMatches(const QString &text, qsizetype limit = -1);
 
+    /**
+     * Sets where the time of a use comes from; an empty function means
+     * QDateTime::currentDateTimeUtc().
+     */
+    void setClock(const std::function<QDateTime()> &clock);
+
+    /** Sets the half-life of a use in Frecency order, in seconds; 0 or less: uses never fade. */
+    void setFrecencyHalfLife(qint64 seconds);
+
+    /** The half-life of a use, in seconds; 30 days by default. */
+    qint64 frecencyHalfLife() const;
+
+    /** Sets how many picks in a row teach a pick for a typed text (at least 1). */
+    void setFrecencyPickThreshold(int count);
+
+    /** How many picks in a row teach a pick; 3 by default. */
+    int frecencyPickThreshold() const;
+
+    /** Sets how many typed texts with their picks are remembered (at least 1); see the class description. */
+    void setFrecencyPrefixLimit(int limit);
+
+    /** How many typed texts with their picks are remembered; 500 by default. */
+    int frecencyPrefixLimit() const;
+
+    /** Sets how many item scores are remembered (at least 1); see the class description. */
+    void setFrecencyItemLimit(int limit);
+
+    /** How many item scores are remembered; 10000 by default. */
+    int frecencyItemLimit() const;
+
+    /** The Frecency score of @p item now: its uses, each halved once per half-life since. */
+    double frecencyScore(const QString &item) const;
+
+    /** Forgets the uses of @p item and every pick of it. */
+    void forgetUses(const QString &item);
+
+    /** Forgets all uses and picks. */
+    void clearUses();
+
+    /**
+     * Writes the uses and picks to @p group, replacing every entry it
+     * holds (give it a group of its own). Any text reads back exactly.
+     * @return false when an entry could not be written (an item longer
+     * than a line of the file may be is left out).
+     */
+    bool saveFrecency(ZelConfigGroup group) const;
+
+    /**
+     * Replaces the uses and picks with those saved in @p group. A group
+     * without saved state, or saved in another version of the format,
+     * changes nothing and gives false; malformed records are skipped.
+     */
+    bool restoreFrecency(const ZelConfigGroup &group);
+
 public Q_SLOTS:
     /**
      * Completes @p string according to the completion mode and returns the
@@ -266,6 +367,15 @@ public Q_SLOTS:
      * repeated text in CompletionManual, matches() instead.
      */
     virtual QString makeCompletion(const QString &string);
+
+    /**
+     * Records that the user picked @p picked after typing @p typed; counts
+     * in Frecency order, see the class description. The widgets call it
+     * when a row or an inline completion is accepted while the order is
+     * Frecency. An empty @p typed or one equal to @p picked counts the use
+     * and teaches no pick.
+     */
+    void recordUse(const QString &typed, const QString &picked);
 
     /** Steps back to the previous match of the latest text; emits match(). */
     QString previousMatch();

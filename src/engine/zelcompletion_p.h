@@ -4,6 +4,7 @@
 #include "zelcompletion.h"
 #include "zelcompletionmatches.h"
 #include "zelcomptreenode_p.h"
+#include "zelfrecency_p.h"
 #include "zelmatcher_p.h"
 
 #include <QSharedPointer>
@@ -159,6 +160,19 @@ public:
     /** Creates, updates or drops the match index for the match settings. */
     void updateMatcher();
 
+    // Frecency order (zelcompletion_frecency.cpp).
+    /** How an item equal to the typed text is told in prefix completion. */
+    Qt::CaseSensitivity exactCase() const
+    {
+        return ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    }
+    /** Puts the accumulator's matches of @p text in Frecency order. */
+    void rankHeldMatches(const QString &text);
+    /** The matcher's search in the object's order. */
+    const std::vector<ZelMatcher::Hit> &rankedSearch(const QString &text, qsizetype limit);
+    /** The whole item that CompletionAuto completes @p text to in Frecency order. */
+    QString frecencyCompletion(const QString &text) const;
+
     // The accumulators refer to the sorter, so it must come first.
     ZelCompletion::SorterFunction sorterFunction;
     ZelCompletionMatchesWrapper matches;
@@ -190,6 +204,9 @@ public:
     ZelCompletion::MatchKinds matchKinds = ZelCompletion::Prefix;
     ZelCompletion::MatchFolding matchFolding = ZelCompletion::NoFolding;
     int matchLimit = 1000;
+    ZelFrecency frecency;
+    // The latest ranked search in Frecency order.
+    std::vector<ZelMatcher::Hit> frecencyHits;
 
     Q_DECLARE_PUBLIC(ZelCompletion)
 };

@@ -7,6 +7,7 @@
 static_assert(int(ZelQuickCompletion::Sorted) == int(ZelCompletion::Sorted));
 static_assert(int(ZelQuickCompletion::Insertion) == int(ZelCompletion::Insertion));
 static_assert(int(ZelQuickCompletion::Weighted) == int(ZelCompletion::Weighted));
+static_assert(int(ZelQuickCompletion::Frecency) == int(ZelCompletion::Frecency));
 static_assert(int(ZelQuickCompletion::None) == int(ZelCompletion::CompletionNone));
 static_assert(int(ZelQuickCompletion::Auto) == int(ZelCompletion::CompletionAuto));
 static_assert(int(ZelQuickCompletion::ShortAuto) == int(ZelCompletion::CompletionShortAuto));

@@ -40,7 +40,8 @@ public:
     enum CompOrder {
         Sorted,
         Insertion,
-        Weighted
+        Weighted,
+        Frecency
     };
     Q_ENUM(CompOrder)
 

@@ -351,6 +351,7 @@ private:
                 QVERIFY2(collator.compare(all.at(i - 1), all.at(i)) <= 0, qPrintable(where));
                 break;
             case ZelCompletion::Insertion:
+            case ZelCompletion::Frecency:
                 break;
             }
         }

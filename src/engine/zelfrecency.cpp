@@ -240,8 +240,8 @@ QString ZelFrecency::escape(QStringView text)
         // end the entry, a lone surrogate has no UTF-8 form, a tab
         // separates the fields.
         const bool inner = i > 0 && i + 1 < n;
-        const bool special = c == QLatin1Char('%') || c.unicode() < 0x20 || c.unicode() == 0x7f
-            || c.unicode() == 0xfeff || lone || (c.isSpace() && !(c == QLatin1Char(' ') && inner));
+        const bool special = c == QLatin1Char('%') || c.unicode() < 0x20 || c.unicode() == 0x7f || c.unicode() == 0xfeff
+            || lone || (c.isSpace() && !(c == QLatin1Char(' ') && inner));
         if (special) {
             out += QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
         } else {
@@ -325,8 +325,8 @@ bool ZelFrecency::save(ZelConfigGroup &group) const
     int written = 0;
     for (const QString &item : usesBest()) {
         const Use &use = m_uses[item];
-        const QString value =
-            QString::number(use.score, 'g', 17) + fieldSeparator + QString::number(use.at) + fieldSeparator + escape(item);
+        const QString value = QString::number(use.score, 'g', 17) + fieldSeparator + QString::number(use.at)
+            + fieldSeparator + escape(item);
         if (group.writeEntry(useKey + QString::number(written), value)) {
             ++written;
         } else {

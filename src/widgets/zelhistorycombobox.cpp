@@ -208,10 +208,12 @@ void ZelHistoryComboBox::setHistoryItems(const QStringList &items, bool setCompl
     if (setCompletionList && compObj()) {
         ZelCompletion *completion = completionObject(true);
         // In Insertion order every text is stored as it is, counted once;
-        // Weighted order would read "text:weight".
+        // Weighted order would read "text:weight". Frecency order reads
+        // nothing and stays.
+        const bool frecency = completion->order() == ZelCompletion::Frecency;
         completion->setOrder(ZelCompletion::Insertion);
         completion->setItems(kept);
-        completion->setOrder(ZelCompletion::Weighted);
+        completion->setOrder(frecency ? ZelCompletion::Frecency : ZelCompletion::Weighted);
     }
 
     clearEditText();
@@ -319,6 +321,8 @@ bool ZelHistoryComboBox::removeFromHistory(const QString &item)
 
     if (removed && compObj()) {
         completionObject(true)->removeItem(item);
+        // What the user takes out of the history is forgotten, uses too.
+        completionObject(true)->forgetUses(item);
     }
     setEditText(text);
     return removed;
@@ -330,6 +334,7 @@ void ZelHistoryComboBox::clearHistory()
     QComboBox::clear();
     if (compObj()) {
         completionObject(true)->clear();
+        completionObject(true)->clearUses();
     }
     setEditText(text);
 }

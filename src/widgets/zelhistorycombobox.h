@@ -64,7 +64,8 @@ public:
 
     /**
      * Removes every entry whose text is @p item, and the text from the
-     * completion object. The edit text is kept.
+     * completion object, with its uses in Frecency order. The edit text is
+     * kept.
      * @return whether any entry was removed
      */
     bool removeFromHistory(const QString &item);
@@ -95,7 +96,10 @@ public Q_SLOTS:
      */
     void addToHistory(const QString &item);
 
-    /** Empties the history and the completion object; the edit text is kept. */
+    /**
+     * Empties the history and the completion object, with the uses it
+     * recorded in Frecency order; the edit text is kept.
+     */
     void clearHistory();
 
     /** Ends a rotation through the history. */

@@ -96,6 +96,14 @@ void ZelLineEditPrivate::commitUserText(const QString &text)
     }
 }
 
+void ZelLineEditPrivate::recordUse(const QString &typed, const QString &picked)
+{
+    ZelCompletion *comp = q->compObj();
+    if (comp && comp->order() == ZelCompletion::Frecency) {
+        comp->recordUse(typed, picked);
+    }
+}
+
 ZelLineEdit::ZelLineEdit(const QString &string, QWidget *parent)
     : QLineEdit(string, parent)
     , d_ptr(new ZelLineEditPrivate(this))
@@ -200,6 +208,9 @@ void ZelLineEdit::setCompletionBox(ZelCompletionBox *box)
         }
     });
     connect(box, &ZelCompletionBox::userCancelled, this, &ZelLineEdit::userCancelled);
+    connect(box, &ZelCompletionBox::textActivated, this, [this, box](const QString &text) {
+        d_func()->recordUse(box->cancelledText(), text);
+    });
     connect(box, &ZelCompletionBox::textActivated, this, &ZelLineEdit::completionBoxActivated);
     connect(box, &ZelCompletionBox::textActivated, this, &QLineEdit::textEdited);
 }

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListWidgetItem>
 
 using namespace ZelLineEditDetail;
 
@@ -213,6 +214,12 @@ bool ZelLineEditPrivate::returnKey(QKeyEvent *e)
     const QPointer<ZelLineEdit> self(q);
     const Qt::KeyboardModifiers modifiers = e->modifiers();
     const bool shown = completionBox && completionBox->isVisible();
+    // Accepting the highlighted row or a suggested tail is a use.
+    if (shown && completionBox->currentItem() && completionBox->currentItem()->text() == q->text()) {
+        recordUse(completionBox->cancelledText(), q->text());
+    } else if (suggestedTailSelected()) {
+        recordUse(q->text().left(q->selectionStart()), q->text());
+    }
     const bool consume = shown || (trapReturnKey && (modifiers == Qt::NoModifier || modifiers == Qt::KeypadModifier));
     if (consume) {
         Q_EMIT q->returnPressed();

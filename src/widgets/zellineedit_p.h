@@ -58,6 +58,8 @@ public:
     // The user accepted text (a suggested tail, characters passed over):
     // report it as edited.
     void commitUserText(const QString &text);
+    // The user accepted @p picked after typing @p typed: a use, in Frecency order.
+    void recordUse(const QString &typed, const QString &picked);
 
     // Key handling (zellineedit_keys.cpp). The handlers that return bool
     // return true when they used the key up.

@@ -189,8 +189,8 @@ void TestZelFrecency::threshold_data()
     QTest::newRow("another pick starts again") << 3 << QStringList{p, p, S("ap>apple"), p, p} << S("apple");
     QTest::newRow("a use without typed text keeps the run") << 3 << QStringList{p, S("apricot"), p, p} << S("apricot");
     QTest::newRow("another typed text keeps the run") << 3 << QStringList{p, S("apr>apricot"), p, p} << S("apricot");
-    QTest::newRow("last learned wins") << 3
-                                       << QStringList{p, p, p, S("ap>apex"), S("ap>apex"), S("ap>apex")} << S("apex");
+    QTest::newRow("last learned wins") << 3 << QStringList{p, p, p, S("ap>apex"), S("ap>apex"), S("ap>apex")}
+                                       << S("apex");
 }
 
 void TestZelFrecency::threshold()
@@ -216,8 +216,7 @@ void TestZelFrecency::exactMatchFirst_data()
 
     QTest::newRow("exact, then the pick, then by score")
         << false << S("ap") << QStringList{S("ap"), S("apricot"), S("apple"), S("ape")};
-    QTest::newRow("no exact item: the pick first")
-        << false << S("apr") << QStringList{S("apricot")};
+    QTest::newRow("no exact item: the pick first") << false << S("apr") << QStringList{S("apricot")};
     // The exact-case branch comes first; the pick was learned for "ap", not "AP".
     QTest::newRow("exact ignoring case") << true << S("AP")
                                          << QStringList{S("AP"), S("ap"), S("apple"), S("apricot"), S("ape")};
@@ -310,10 +309,8 @@ void TestZelFrecency::everyListAgrees()
     QCOMPARE(emitted, expected);
 
     // By score alone: no typed prefix to learn from.
-    QCOMPARE(f.c.substringCompletion(S("a")),
-             (QStringList{S("avocado"), S("apricot"), S("apple"), S("banana")}));
-    QCOMPARE(f.c.substringCompletion(QString()),
-             (QStringList{S("avocado"), S("apricot"), S("apple"), S("banana")}));
+    QCOMPARE(f.c.substringCompletion(S("a")), (QStringList{S("avocado"), S("apricot"), S("apple"), S("banana")}));
+    QCOMPARE(f.c.substringCompletion(QString()), (QStringList{S("avocado"), S("apricot"), S("apple"), S("banana")}));
 
     // A use since the latest search counts in the next list.
     f.c.setCompletionMode(ZelCompletion::CompletionDropdown);
@@ -333,8 +330,7 @@ void TestZelFrecency::completionModes_data()
     QTest::newRow("auto: the learned pick") << int(ZelCompletion::CompletionAuto) << S("ap") << S("apricot");
     QTest::newRow("auto: the best score") << int(ZelCompletion::CompletionAuto) << S("a") << S("avocado");
     QTest::newRow("auto: the exact item") << int(ZelCompletion::CompletionAuto) << S("apple") << S("apple");
-    QTest::newRow("short auto: unambiguous text only")
-        << int(ZelCompletion::CompletionShortAuto) << S("ap") << S("ap");
+    QTest::newRow("short auto: unambiguous text only") << int(ZelCompletion::CompletionShortAuto) << S("ap") << S("ap");
     QTest::newRow("dropdown") << int(ZelCompletion::CompletionDropdown) << S("ap") << S("apricot");
     QTest::newRow("dropdown auto") << int(ZelCompletion::CompletionDropdownAuto) << S("a") << S("avocado");
 }

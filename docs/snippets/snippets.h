@@ -17,6 +17,7 @@ ZelLineEdit *createFruitField(QWidget *parent);
 void saveHistory(ZelHistoryComboBox *box, const QString &name);
 void restoreHistory(ZelHistoryComboBox *box, const QString &name);
 void setUpLocationBar(ZelHistoryComboBox *box);
+void setUpLearningLocationBar(ZelHistoryComboBox *box);
 ZelLineEdit *createEmailField(QWidget *parent);
 ZelCompletion *createFileNameCompletion(const QStringList &fileNames);
 ZelLineEdit *createCityField(QWidget *parent);

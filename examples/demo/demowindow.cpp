@@ -123,7 +123,16 @@ int DemoWindow::addedWordCount() const
     return int(m_addedWords.size());
 }
 
-DemoWindow::~DemoWindow() = default;
+DemoWindow::~DemoWindow()
+{
+    // The fields are destroyed with the QWidget part, after this one: the
+    // focused field then loses the focus (a combo box reports its edited
+    // text as activated), and nothing of this window may be called.
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children) {
+        disconnect(child, nullptr, this, nullptr);
+    }
+}
 
 ZelLineEdit *DemoWindow::wordField() const
 {
@@ -241,13 +250,15 @@ QWidget *DemoWindow::createWordGroup()
 
 QWidget *DemoWindow::createLocationGroup()
 {
-    auto *group = new QGroupBox(tr("Location bar (history and weights kept across runs)"), this);
+    auto *group = new QGroupBox(tr("Location bar (history and what you pick kept across runs)"), this);
     auto *form = new QFormLayout(group);
     m_location = new ZelHistoryComboBox(group);
     m_location->setObjectName(QStringLiteral("location"));
     m_location->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_location->lineEdit()->setPlaceholderText(tr("Enter a URL and press Return"));
-    // The README's sample: restores the saved history, saves every entered text.
+    // The README's samples: ranks what the user picks first, restores the
+    // saved history, saves every entered text.
+    setUpLearningLocationBar(m_location);
     setUpLocationBar(m_location);
     if (m_location->count() == 0) {
         // A first run: offer a few entries to rotate through (Up and Down keys, mouse wheel).

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void emailState_data();
     void emailState();
     void locationHistoryKept();
+    void locationLearnsPicks();
     void squeezedPathAndUrls();
     void sourceFields_data();
     void sourceFields();
@@ -408,7 +409,8 @@ void TestDemoWindow::emailState()
     QCOMPARE(label->text(), state);
 }
 
-// The location bar's history and weights survive a restart of the demo.
+// The location bar's history survives a restart of the demo, its items
+// plain texts in Frecency order.
 void TestDemoWindow::locationHistoryKept()
 {
     auto *location = child<ZelHistoryComboBox>("location");
@@ -424,7 +426,47 @@ void TestDemoWindow::locationHistoryKept()
     auto *again = restarted.findChild<ZelHistoryComboBox *>(QStringLiteral("location"));
     QVERIFY(again);
     QCOMPARE(again->historyItems(), history);
-    QVERIFY(again->compObj()->items().contains(url + QStringLiteral(":1")));
+    QCOMPARE(again->compObj()->order(), ZelCompletion::Frecency);
+    QVERIFY(again->compObj()->items().contains(url));
+}
+
+// A row picked three times after the same typed text comes first for it,
+// also after a restart.
+void TestDemoWindow::locationLearnsPicks()
+{
+    auto *location = child<ZelHistoryComboBox>("location");
+    QVERIFY(location);
+    auto *edit = qobject_cast<ZelLineEdit *>(location->lineEdit());
+    QVERIFY(edit);
+    location->setFocus();
+    const QString typed = QStringLiteral("https://");
+    QStringList rows;
+    QString second;
+    for (int i = 0; i < 3; ++i) {
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        ZelCompletionBox *popup = edit->completionBox(false);
+        QVERIFY(popup && popup->isVisible());
+        QVERIFY(popup->count() >= 2);
+        if (i == 0) {
+            rows = popup->items();
+            second = rows.at(1);
+        }
+        // The row moves up once picked: go down to it.
+        for (int down = 0; down < popup->count() && edit->text() != second; ++down) {
+            QTest::keyClick(edit, Qt::Key_Down);
+        }
+        QCOMPARE(edit->text(), second);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QCOMPARE(location->compObj()->allMatches(typed).value(0), second);
+
+    m_window.reset();
+    DemoWindow restarted(m_words, QStringLiteral("the test"));
+    auto *again = restarted.findChild<ZelHistoryComboBox *>(QStringLiteral("location"));
+    QVERIFY(again);
+    QCOMPARE(again->compObj()->allMatches(typed).value(0), second);
+    QVERIFY(again->compObj()->frecencyScore(second) > 2.9);
 }
 
 void TestDemoWindow::squeezedPathAndUrls()

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void basics();
     void lineEditOverItems();
     void historySavedAndRestored();
+    void locationBarLearns();
     void emailField_data();
     void emailField();
     void postProcessingHooks();
@@ -98,6 +99,44 @@ void TestSnippets::historySavedAndRestored()
     weighted.sort();
     QCOMPARE(weighted, QStringList({entered.at(0) + QStringLiteral(":2"), entered.at(1) + QStringLiteral(":1")}));
     QCOMPARE(restored.completionObject()->order(), ZelCompletion::Weighted);
+}
+
+void TestSnippets::locationBarLearns()
+{
+    const QStringList history = {QStringLiteral("https://a.example/one"), QStringLiteral("https://a.example/two")};
+    const QString typed = QStringLiteral("https://a");
+    {
+        QWidget window;
+        auto *box = new ZelHistoryComboBox(&window);
+        setUpLearningLocationBar(box);
+        box->setHistoryItems(history, true);
+        window.show();
+        box->setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *edit = qobject_cast<ZelLineEdit *>(box->lineEdit());
+        QVERIFY(edit);
+        for (int i = 0; i < 3; ++i) {
+            edit->clear();
+            QTest::keyClicks(edit, typed);
+            ZelCompletionBox *popup = edit->completionBox(false);
+            QVERIFY(popup && popup->isVisible());
+            // Picked once, the second entry is the first row from then on.
+            QCOMPARE(popup->items(), i == 0 ? history : QStringList({history.at(1), history.at(0)}));
+            QTest::keyClick(edit, Qt::Key_Down);
+            if (i == 0)
+                QTest::keyClick(edit, Qt::Key_Down);
+            QCOMPARE(edit->text(), history.at(1));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+    }
+    // As after a restart: read from the file again.
+    ZelSharedConfig::openConfig()->reparseConfiguration();
+    QWidget window;
+    auto *box = new ZelHistoryComboBox(&window);
+    setUpLearningLocationBar(box);
+    box->setHistoryItems(history, true);
+    QCOMPARE(box->completionObject()->order(), ZelCompletion::Frecency);
+    QCOMPARE(box->completionObject()->allMatches(typed), QStringList({history.at(1), history.at(0)}));
 }
 
 void TestSnippets::emailField_data()

@@ -126,6 +126,14 @@ QString ZelQuickCompletion::previousMatch()
     return d->completion.previousMatch();
 }
 
+void ZelQuickCompletion::recordUse(const QString &typed, const QString &picked)
+{
+    Q_D(ZelQuickCompletion);
+    d->completion.recordUse(typed, picked);
+    // The match lists of Frecency order change with it.
+    Q_EMIT itemsChanged();
+}
+
 void ZelQuickCompletion::addItem(const QString &item)
 {
     Q_D(ZelQuickCompletion);

@@ -97,6 +97,8 @@ public:
     Q_INVOKABLE void removeItem(const QString &item);
     /** Removes all items. */
     Q_INVOKABLE void clear();
+    /** Records that the user picked @p picked after typing @p typed; counts in Frecency order. */
+    Q_INVOKABLE void recordUse(const QString &typed, const QString &picked);
 
     /** All matches of @p text with their weights, heaviest last (see ZelCompletionMatches). */
     ZelCompletionMatches weightedMatches(const QString &text);

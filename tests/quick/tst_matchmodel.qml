@@ -117,6 +117,17 @@ Item {
                 compare(rows.itemAt(i).ranges.length, 0, "prefix matches carry no ranges");
         }
 
+        // Frecency order: the picked item first, the items read plainly.
+        function test_frecency() {
+            completion.order = Completion.Frecency;
+            completion.items = ["cherry", "cider:9", "cabbage"];
+            model.text = "c";
+            compare(texts(), ["cherry", "cider:9", "cabbage"]);
+            completion.recordUse("c", "cabbage");
+            compare(texts(), ["cabbage", "cherry", "cider:9"]);
+            compare(weights(), [1, 1, 1]);
+        }
+
         function test_addedWeights() {
             completion.order = Completion.Weighted;
             completion.clear();

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void unescapeRefusesMalformed_data();
     void unescapeRefusesMalformed();
     void restoreAfterRestart();
+    void manyHostileEntriesRoundTrip();
     void restoreRefuses_data();
     void restoreRefuses();
     void restoreSkipsMalformedRecords();
@@ -579,6 +580,68 @@ void TestZelFrecency::restoreAfterRestart()
     QCOMPARE(h.c.frecencyScore(S("abc")), 1.0);
     QCOMPARE(h.c.frecencyScore(S("a,b")), 0.0);
     QCOMPARE(h.c.allMatches(S("ab")), (QStringList{S("abc"), S("abacus"), S("abbey")}));
+}
+
+// Ten thousand items built from the characters a file format trips over,
+// each used at its own time, and as many learned texts: all read back exactly.
+void TestZelFrecency::manyHostileEntriesRoundTrip()
+{
+    const QList<QChar> awkward{
+        QLatin1Char(','), QLatin1Char(':'), QLatin1Char('='), QLatin1Char('\n'), QLatin1Char('\r'), QLatin1Char('\t'),
+        QLatin1Char(' '), QLatin1Char('%'), QLatin1Char('['), QLatin1Char('#'),  QLatin1Char(';'),  QLatin1Char('"'),
+        QChar(0xd800),    QChar(0xdc00),    QChar(0xfeff),    QChar(0x2028),     QLatin1Char('a'),  QLatin1Char('b')};
+    constexpr int count = 10000;
+    QStringList items;
+    quint32 state = 12345;
+    for (int i = 0; i < count; ++i) {
+        QString text = QString::number(i);
+        for (int k = 0; k < 6; ++k) {
+            state = state * 1103515245u + 12345u;
+            text += awkward.at(int((state >> 16) % quint32(awkward.size())));
+        }
+        items.append(text);
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(S("frecencyrc"));
+    QHash<QString, double> scores;
+    {
+        Fixture f(items);
+        f.c.setFrecencyPrefixLimit(count);
+        f.c.setFrecencyPickThreshold(1);
+        for (int i = 0; i < count; ++i) {
+            f.at(qint64(i) * 97);
+            f.c.recordUse(items.at(i).left(3), items.at(i));
+        }
+        f.at(qint64(count) * 97);
+        for (const QString &item : std::as_const(items)) {
+            scores.insert(item, f.c.frecencyScore(item));
+        }
+        ZelSharedConfig::Ptr config = ZelSharedConfig::openConfig(path, ZelSharedConfig::SimpleConfig);
+        QVERIFY(f.c.saveFrecency(config->group(S("F"))));
+        QVERIFY(config->sync());
+    }
+    ZelServicesTesting::resetCaches();
+    Fixture g(items);
+    g.c.setFrecencyPrefixLimit(count);
+    g.c.setFrecencyPickThreshold(1);
+    g.at(qint64(count) * 97);
+    ZelSharedConfig::Ptr config = ZelSharedConfig::openConfig(path, ZelSharedConfig::SimpleConfig);
+    QVERIFY(g.c.restoreFrecency(config->group(S("F"))));
+    for (const QString &item : std::as_const(items)) {
+        QCOMPARE(g.c.frecencyScore(item), scores.value(item));
+    }
+    // The latest pick for each learned text is its first match.
+    for (int i = count - 100; i < count; ++i) {
+        const QString typed = items.at(i).left(3);
+        QString latest;
+        for (int k = count - 1; k >= 0 && latest.isNull(); --k) {
+            if (items.at(k).left(3) == typed) {
+                latest = items.at(k);
+            }
+        }
+        QCOMPARE(firstOf(g.c.allMatches(typed)), latest);
+    }
 }
 
 void TestZelFrecency::restoreRefuses_data()

@@ -1,5 +1,7 @@
 #include "zelinifile_p.h"
 
+#include <QSet>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -209,59 +211,105 @@ void ZelIniFile::apply(const QHash<QString, QHash<QString, std::optional<QString
         return a.key < b.key;
     });
 
+    // Removals in one pass over the lines.
+    QSet<std::pair<QString, QString>> removed;
     for (const Change &change : std::as_const(ordered)) {
+        if (change.value)
+            continue;
+        removed.insert({change.group, change.key});
+        const auto g = groups.find(change.group);
+        if (g != groups.end()) {
+            g->remove(change.key);
+            if (g->isEmpty())
+                groups.erase(g);
+        }
+    }
+    if (!removed.isEmpty()) {
+        lines.removeIf([&](const Line &l) {
+            return l.kind == Line::Entry && removed.contains({l.group, l.key});
+        });
+    }
+
+    // Where each key last occurs (the occurrence that wins on reading) and
+    // where each group's last section ends, found once: scanning the lines
+    // for every change made a big sync quadratic.
+    QHash<std::pair<QString, QString>, qsizetype> lastEntry;
+    QHash<QString, qsizetype> groupEnd;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line &l = lines.at(i);
+        if (l.kind == Line::Entry)
+            lastEntry.insert({l.group, l.key}, i);
+        if (l.kind == Line::Group || l.kind == Line::Entry)
+            groupEnd.insert(l.group, i + 1);
+    }
+
+    // Entries are replaced in place, added after the last one of their
+    // group's last section (in change order), or added in a new section at
+    // the end; the lines are rebuilt once.
+    QHash<qsizetype, QList<Line>> insertBefore;
+    QList<Line> newSections;
+    QString openSection;
+    bool sectionOpen = false;
+    bool lastIsBlank = lines.isEmpty() || lines.constLast().raw.trimmed().isEmpty();
+    for (const Change &change : std::as_const(ordered)) {
+        if (!change.value)
+            continue;
         const QString &groupName = change.group;
         const QString &key = change.key;
-        const std::optional<QString> &value = change.value;
-        if (!value) {
-            lines.removeIf([&](const Line &l) {
-                return l.kind == Line::Entry && l.group == groupName && l.key == key;
-            });
-            const auto g = groups.find(groupName);
-            if (g != groups.end()) {
-                g->remove(key);
-                if (g->isEmpty())
-                    groups.erase(g);
-            }
-            continue;
-        }
-        groups[groupName].insert(key, *value);
+        groups[groupName].insert(key, *change.value);
         Line entry;
         entry.kind = Line::Entry;
         entry.group = groupName;
         entry.key = key;
-        entry.raw = QString(key + QLatin1Char('=') + *value).toUtf8();
+        entry.raw = QString(key + QLatin1Char('=') + *change.value).toUtf8();
 
-        // Replace the occurrence that wins on reading, else add the entry
-        // after the last one of the group's last section.
-        qsizetype last = -1;
-        qsizetype insertAt = groupName.isEmpty() ? 0 : -1;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const Line &l = lines.at(i);
-            if (l.group != groupName)
-                continue;
-            if (l.kind == Line::Entry && l.key == key)
-                last = i;
-            if (l.kind == Line::Group || l.kind == Line::Entry)
-                insertAt = i + 1;
-        }
-        if (last >= 0) {
-            lines[last] = entry;
+        const auto last = lastEntry.constFind({groupName, key});
+        if (last != lastEntry.cend()) {
+            lines[*last] = entry;
             continue;
         }
-        if (insertAt < 0) {
+        const auto end = groupEnd.constFind(groupName);
+        if (end != groupEnd.cend() || groupName.isEmpty()) {
+            const qsizetype at = end != groupEnd.cend() ? *end : 0;
+            // An entry added at the very end before any new section is
+            // the line that a new section follows.
+            if (at == lines.size() && newSections.isEmpty())
+                lastIsBlank = false;
+            insertBefore[at].append(entry);
+            continue;
+        }
+        if (!sectionOpen || openSection != groupName) {
             // A new section at the end, set off by a blank line.
-            if (!lines.isEmpty() && !lines.constLast().raw.trimmed().isEmpty())
-                lines.append(Line{Line::Other, QByteArray(), groupName, QString()});
+            if (!lastIsBlank)
+                newSections.append(Line{Line::Other, QByteArray(), groupName, QString()});
             Line header;
             header.kind = Line::Group;
             header.group = groupName;
             header.raw = QString(QLatin1Char('[') + groupName + QLatin1Char(']')).toUtf8();
-            lines.append(header);
-            insertAt = lines.size();
+            newSections.append(header);
+            openSection = groupName;
+            sectionOpen = true;
         }
-        lines.insert(insertAt, entry);
+        newSections.append(entry);
+        lastIsBlank = false;
     }
+    if (insertBefore.isEmpty() && newSections.isEmpty())
+        return;
+
+    QList<Line> rebuilt;
+    rebuilt.reserve(lines.size() + newSections.size() + insertBefore.size());
+    for (qsizetype i = 0; i <= lines.size(); ++i) {
+        const auto inserts = insertBefore.find(i);
+        if (inserts != insertBefore.end()) {
+            for (Line &l : *inserts)
+                rebuilt.append(std::move(l));
+        }
+        if (i < lines.size())
+            rebuilt.append(std::move(lines[i]));
+    }
+    for (Line &l : newSections)
+        rebuilt.append(std::move(l));
+    lines = std::move(rebuilt);
 }
 
 QByteArray ZelIniFile::serialize() const

@@ -193,13 +193,21 @@ void ZelLineEdit::setCompletionBox(ZelCompletionBox *box)
     }
 
     connect(box, &QListWidget::currentTextChanged, this, [this](const QString &text) {
-        if (!text.isEmpty()) {
+        Q_D(ZelLineEdit);
+        if (!text.isEmpty() && d->tokenMode()) {
+            d->replaceToken(text);
+            setModified(true);
+        } else if (!text.isEmpty()) {
             setText(text);
             setModified(true);
             end(false);
         }
     });
     connect(box, &ZelCompletionBox::userCancelled, this, &ZelLineEdit::userCancelled);
+    connect(box, &ZelCompletionBox::textActivated, this, [this]() {
+        Q_D(ZelLineEdit);
+        d->tokenAccepted();
+    });
     connect(box, &ZelCompletionBox::textActivated, this, &ZelLineEdit::completionBoxActivated);
     connect(box, &ZelCompletionBox::textActivated, this, &QLineEdit::textEdited);
 }
@@ -329,6 +337,10 @@ void ZelLineEdit::setCompletedText(const QString &text, bool marked)
     if (!d->autoSuggest) {
         return;
     }
+    if (d->tokenMode()) {
+        d->setCompletedToken(text, marked);
+        return;
+    }
 
     const QString old = this->text();
     if (text != old) {
@@ -419,8 +431,10 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
     if (d->completionBox && d->completionBox->isVisible()) {
         current = completionBox(true)->cancelledText();
     } else {
-        current = text();
+        current = d->completionInput();
     }
+    // The typed text that the rows' match ranges refer to.
+    const QString typed = d->tokenMode() || d->userText.isEmpty() ? current : d->userText;
 
     if (items.isEmpty() || (items.count() == 1 && current == items.first())) {
         if (d->completionBox && d->completionBox->isVisible()) {
@@ -436,7 +450,7 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
         QListWidgetItem *currentItem = box->currentItem();
         const QString currentSelection = currentItem ? currentItem->text() : QString();
         box->setItems(items);
-        d->applyMatchRanges(box, d->userText.isEmpty() ? current : d->userText);
+        d->applyMatchRanges(box, typed);
         // The first row findItems(currentSelection, Qt::MatchExactly) would
         // give, compared the same way, without listing every hit: the box
         // may hold tens of thousands of rows. (The model's match() finds the
@@ -462,7 +476,7 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
             box->setCancelledText(current);
         }
         box->setItems(items);
-        d->applyMatchRanges(box, d->userText.isEmpty() ? current : d->userText);
+        d->applyMatchRanges(box, typed);
         box->popup();
     }
     if (!self) {
@@ -483,6 +497,11 @@ void ZelLineEdit::userCancelled(const QString &cancelText)
     Q_D(ZelLineEdit);
     if (completionMode() != ZelCompletion::CompletionDropdownAuto) {
         const bool wasModified = isModified();
+        if (d->tokenMode()) {
+            d->replaceToken(cancelText);
+            setModified(wasModified);
+            return;
+        }
         setText(cancelText);
         setModified(wasModified);
         return;
@@ -509,12 +528,14 @@ void ZelLineEdit::userCancelled(const QString &cancelText)
 
 void ZelLineEdit::rotateText(ZelCompletionBase::KeyBindingType type)
 {
+    Q_D(ZelLineEdit);
     ZelCompletion *comp = compObj();
     if ((type != KeyPreviousMatch && type != KeyNextMatch) || !comp) {
         return;
     }
     const QString input = type == KeyPreviousMatch ? comp->previousMatch() : comp->nextMatch();
-    if (!input.isEmpty() && input != displayText()) {
+    const QString shown = d->tokenMode() ? d->completionInput() : displayText();
+    if (!input.isEmpty() && input != shown) {
         setCompletedText(input, hasSelectedText());
     }
 }

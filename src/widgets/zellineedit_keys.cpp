@@ -227,12 +227,17 @@ bool ZelLineEditPrivate::returnKey(QKeyEvent *e)
         return true;
     }
     if (shown && completionBox) {
+        const bool rowAccepted = completionBox->currentItem() != nullptr;
         completionBox->hide();
         q->deselect();
         if (!self) {
             return true;
         }
-        q->setCursorPosition(int(q->text().length()));
+        if (tokenMode()) {
+            returnInToken(rowAccepted);
+        } else {
+            q->setCursorPosition(int(q->text().length()));
+        }
     }
     return consume;
 }
@@ -258,6 +263,8 @@ void ZelLineEditPrivate::moveOverTail(QKeyEvent *e, bool right)
     const ZelSelectionChangeGuard guard(this);
     const QString old = q->text();
     const int start = q->selectionStart();
+    // The end of the tail: the end of the text, or of the entry it completes.
+    const int tailEnd = start + int(q->selectedText().length());
     q->deselect();
     if (!self) {
         return;
@@ -271,7 +278,7 @@ void ZelLineEditPrivate::moveOverTail(QKeyEvent *e, bool right)
     if (!self) {
         return;
     }
-    q->setSelection(int(old.length()), position - int(old.length()));
+    q->setSelection(tailEnd, position - tailEnd);
     // Characters passed over to the right count as typed.
     if (self && position > start && right) {
         commitUserText(q->text());
@@ -326,7 +333,7 @@ bool ZelLineEditPrivate::typingKey(QKeyEvent *e, ZelCompletion::CompletionMode m
         }
     }
 
-    const QString txt = q->text();
+    const QString txt = completionInput();
     if (dropdown) {
         if (txt.isEmpty()) {
             if (completionBox && completionBox->isVisible()) {
@@ -334,7 +341,7 @@ bool ZelLineEditPrivate::typingKey(QKeyEvent *e, ZelCompletion::CompletionMode m
             }
             return true;
         }
-        if ((txt == old && txt == keyText) || (!printable && !deleting)) {
+        if ((q->text() == old && txt == keyText) || (!printable && !deleting)) {
             return true;
         }
     } else if (q->hasSelectedText() || txt.isEmpty()) {
@@ -349,7 +356,7 @@ void ZelLineEditPrivate::completeTyped(QKeyEvent *e, ZelCompletion::CompletionMo
     const QPointer<ZelLineEdit> self(q);
     const bool dropdown = isDropdownMode(mode);
     const int key = e->key();
-    QString txt = q->text();
+    QString txt = completionInput();
     if (key == Qt::Key_Backspace) {
         // The first Backspace only took the suggestion away; take a typed
         // character as the user expects.
@@ -358,7 +365,7 @@ void ZelLineEditPrivate::completeTyped(QKeyEvent *e, ZelCompletion::CompletionMo
             if (!self) {
                 return;
             }
-            txt = q->text();
+            txt = completionInput();
         }
         if ((!dropdown && txt.isEmpty()) || !backspaceCompletes) {
             autoSuggest = false;
@@ -386,8 +393,9 @@ bool ZelLineEditPrivate::manualCompletionKey(const ZelKeyActions &actions)
         }
         return false;
     }
-    const QString txt = q->text();
-    if (q->cursorPosition() == txt.length() && !txt.isEmpty()) {
+    const QString txt = completionInput();
+    const int end = tokenMode() ? tokenStart + int(txt.length()) : int(txt.length());
+    if (q->cursorPosition() == end && !txt.isEmpty()) {
         q->doCompletion(txt);
         return true;
     }
@@ -408,8 +416,9 @@ void ZelLineEditPrivate::rotate(ZelCompletionBase::KeyBindingType type)
 void ZelLineEditPrivate::substringKey(QKeyEvent *e)
 {
     const QPointer<ZelLineEdit> self(q);
+    const QString txt = completionInput();
     if (q->emitSignals()) {
-        Q_EMIT q->substringCompletion(q->text());
+        Q_EMIT q->substringCompletion(txt);
     }
     if (!self) {
         e->accept();
@@ -418,7 +427,7 @@ void ZelLineEditPrivate::substringKey(QKeyEvent *e)
     if (q->handleSignals()) {
         // A receiver of the signal may have removed the object.
         if (ZelCompletion *comp = q->compObj()) {
-            q->setCompletedItems(comp->substringCompletion(q->text()), true);
+            q->setCompletedItems(comp->substringCompletion(txt), true);
         }
         e->accept();
     }

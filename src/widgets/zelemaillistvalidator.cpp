@@ -40,6 +40,11 @@ QList<ZelEmailListValidatorPrivate::Entry> ZelEmailListValidatorPrivate::entries
         while (end > range.start && input.at(end - 1).isSpace()) {
             --end;
         }
+        // With a blank among the separators, runs of blanks leave empty
+        // entries that nobody typed.
+        if (end == range.start && range.end < input.length() && input.at(range.end).isSpace()) {
+            continue;
+        }
         Entry entry;
         entry.start = range.start;
         entry.length = end - range.start;

@@ -56,7 +56,8 @@ public:
     /**
      * Returns the index of the first entry of @p input that is not an
      * address, counting from 0 and including empty entries, or -1 when
-     * every entry is one (an empty last entry is not counted).
+     * every entry is one. An empty last entry is not counted, nor is an
+     * empty entry that a blank separator ends.
      */
     int invalidTokenIndex(const QString &input) const;
 

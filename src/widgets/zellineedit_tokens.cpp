@@ -89,14 +89,15 @@ void ZelLineEditPrivate::setCompletedToken(const QString &entry, bool marked)
     if (!self) {
         return;
     }
-    if (marked) {
+    if (marked && old.length() < entry.length()) {
         // As for a whole text: the tail is selected backwards, so that the
-        // cursor stays right after what was typed.
+        // cursor stays right after what was typed. A shorter text selects
+        // nothing; the next entry is not the tail's.
         q->setSelection(start + int(entry.length()), int(old.length() - entry.length()));
     }
     q->setUserSelection(false);
-    if (marked) {
-        ZelAccessibility::suggestionShown(q, start + int(old.length()));
+    if (marked && old.length() < entry.length()) {
+        ZelAccessibility::suggestionShown(q, start + int(old.length()), int(entry.length() - old.length()));
     }
 }
 

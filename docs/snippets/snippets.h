@@ -9,6 +9,7 @@
 class QStandardItemModel;
 class QWidget;
 class ZelCompletion;
+class ZelEmailListValidator;
 class ZelHistoryComboBox;
 class ZelLineEdit;
 
@@ -18,6 +19,8 @@ void saveHistory(ZelHistoryComboBox *box, const QString &name);
 void restoreHistory(ZelHistoryComboBox *box, const QString &name);
 void setUpLocationBar(ZelHistoryComboBox *box);
 ZelLineEdit *createEmailField(QWidget *parent);
+ZelLineEdit *createRecipientField(QWidget *parent, const QStringList &addressBook);
+void markWrongRecipient(ZelLineEdit *field, const ZelEmailListValidator *validator);
 ZelCompletion *createFileNameCompletion(const QStringList &fileNames);
 ZelLineEdit *createCityField(QWidget *parent);
 ZelLineEdit *createContactField(QWidget *parent, QStandardItemModel *contacts);

@@ -10,6 +10,7 @@
 #include <ZelSharedConfig>
 
 #include <ZelCompletionSource>
+#include <ZelEmailListValidator>
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void historySavedAndRestored();
     void emailField_data();
     void emailField();
+    void recipientField();
     void postProcessingHooks();
     void sourceFields_data();
     void sourceFields();
@@ -125,6 +127,45 @@ void TestSnippets::emailField()
     QCOMPARE(field->text(), text);
     QCOMPARE(field->hasAcceptableInput(), complete);
     QCOMPARE(field->toolTip(), complete ? QStringLiteral("A complete address") : QStringLiteral("Not complete yet"));
+}
+
+void TestSnippets::recipientField()
+{
+    QWidget window;
+    ZelLineEdit *field = createRecipientField(
+        &window, {QStringLiteral("alice@example.org"), QStringLiteral("\"Smith, Carol\" <carol@example.org>")});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *validator = qobject_cast<const ZelEmailListValidator *>(field->validator());
+    QVERIFY(validator);
+
+    // Each entry completes on its own; a chosen row is followed by ", ".
+    QTest::keyClicks(field, QStringLiteral("x@, al"));
+    ZelCompletionBox *popup = field->completionBox(false);
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->items(), QStringList{QStringLiteral("alice@example.org")});
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), QStringLiteral("x@, alice@example.org, "));
+    QTest::keyClicks(field, QStringLiteral("\"Sm"));
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Return);
+    const QString list = QStringLiteral("x@, alice@example.org, \"Smith, Carol\" <carol@example.org>, ");
+    QCOMPARE(field->text(), list);
+
+    // The first entry is the wrong one; marking it changes nothing else.
+    QVERIFY(!field->hasAcceptableInput());
+    QCOMPARE(validator->invalidTokenIndex(field->text()), 0);
+    field->setSelection(4, 5);
+    markWrongRecipient(field, validator);
+    QCOMPARE(field->text(), list);
+    QCOMPARE(field->selectedText(), QStringLiteral("alice"));
+
+    field->setText(list.mid(4));
+    QVERIFY(field->hasAcceptableInput());
+    QCOMPARE(validator->addresses(field->text()).size(), 2);
 }
 
 void TestSnippets::postProcessingHooks()

@@ -474,6 +474,9 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
     } else {
         if (!current.isEmpty()) {
             box->setCancelledText(current);
+        } else if (d->tokenMode()) {
+            // Escape must empty this entry again, not write an older one into it.
+            box->setCancelledText(QStringLiteral(""));
         }
         box->setItems(items);
         d->applyMatchRanges(box, typed);

@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -163,8 +165,25 @@ void TestSnippets::recipientField()
     QCOMPARE(field->text(), list);
     QCOMPARE(field->selectedText(), QStringLiteral("alice"));
 
+    // The mark shows: the field looks different with it than without.
+    field->resize(400, field->sizeHint().height());
+    field->setText(QStringLiteral("x@, alice@example.org"));
+    field->setCursorPosition(int(field->text().length()));
+    QInputMethodEvent noMarks(QString(), {});
+    QCoreApplication::sendEvent(field, &noMarks);
+    const QImage unmarked = field->grab().toImage();
+    markWrongRecipient(field, validator);
+    QVERIFY(field->grab().toImage() != unmarked);
+    // Standing in the wrong entry, the user is still typing it: no mark.
+    field->setCursorPosition(1);
+    QCoreApplication::sendEvent(field, &noMarks);
+    const QImage typing = field->grab().toImage();
+    markWrongRecipient(field, validator);
+    QCOMPARE(field->grab().toImage(), typing);
+
     field->setText(list.mid(4));
     QVERIFY(field->hasAcceptableInput());
+    QCOMPARE(field->text(), list.mid(4));
     QCOMPARE(validator->addresses(field->text()).size(), 2);
 }
 

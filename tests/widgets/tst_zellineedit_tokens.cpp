@@ -314,6 +314,11 @@ void tst_ZelLineEditTokens::entries_data()
     QTest::newRow("show completions of the entry") << dropdown << seps << true << "x@y.z, al|" << QString() << "<Show>"
                                                    << "x@y.z, al|"
                                                    << "" << al << false;
+    QTest::newRow("show completions of an empty entry, then Escape")
+        << dropdown << seps << true << "x@y.z, |; c@d.e" << QString()
+        << "al<Esc><Backspace><Backspace><Show><Down><Esc>"
+        << "x@y.z, |; c@d.e"
+        << "" << QStringList() << false;
     QTest::newRow("manual completion lists the entry's matches")
         << manual << seps << true << "x@y.z, bo|; c@d.e" << QString() << "<Complete><Complete>"
         << "x@y.z, bo|; c@d.e"

@@ -2,6 +2,7 @@
 #include "zelcombobox_p.h"
 
 #include "zelcompletion_debug.h"
+#include "zeltokens_p.h"
 
 #include <zelcompletionbox.h>
 #include <zellineedit.h>
@@ -165,10 +166,9 @@ bool ZelComboBox::trapReturnKey() const
 void ZelComboBox::setTokenSeparators(const QString &separators)
 {
     Q_D(ZelComboBox);
-    d->tokenSeparators = separators;
+    d->tokenSeparators = ZelTokens::usableSeparators(separators);
     if (d->zelLineEdit) {
-        d->zelLineEdit->setTokenSeparators(separators);
-        d->tokenSeparators = d->zelLineEdit->tokenSeparators();
+        d->zelLineEdit->setTokenSeparators(d->tokenSeparators);
     }
 }
 

@@ -276,6 +276,9 @@ Q_SIGNALS:
      * call completionBox() before setHandleSignals(false). A
      * ZelCompletionSource (setCompletionSource()) does all of this and also
      * drops answers that came too late.
+     *
+     * With token separators (setTokenSeparators()), @p text is the entry at
+     * the cursor, and so is the text of substringCompletion().
      */
     void completion(const QString &text);
 

@@ -425,6 +425,11 @@ void tst_ZelLineEditTokens::completionSourceAsksForTheEntry()
 
 void tst_ZelLineEditTokens::comboBoxesForward()
 {
+    // Without an editor the combo box keeps the usable separators for a later one.
+    ZelComboBox plain(false);
+    plain.setTokenSeparators(QStringLiteral(",\\"));
+    QCOMPARE(plain.tokenSeparators(), QStringLiteral(","));
+
     ZelComboBox combo(true);
     combo.setTokenSeparators(QStringLiteral(";\""));
     combo.setTokenSeparatorAppended(false);

@@ -270,6 +270,7 @@ void ZelLineEdit::doCompletion(const QString &text)
         }
     }
     d->completionInProgress = true;
+    d->rotationStart = d->tokenStart;
     if (handleSignals()) {
         makeCompletion(text);
     }
@@ -536,8 +537,12 @@ void ZelLineEdit::rotateText(ZelCompletionBase::KeyBindingType type)
     if ((type != KeyPreviousMatch && type != KeyNextMatch) || !comp) {
         return;
     }
-    const QString input = type == KeyPreviousMatch ? comp->previousMatch() : comp->nextMatch();
     const QString shown = d->tokenMode() ? d->completionInput() : displayText();
+    // The matches belong to the entry completed last, not to another one.
+    if (d->tokenMode() && d->tokenStart != d->rotationStart) {
+        return;
+    }
+    const QString input = type == KeyPreviousMatch ? comp->previousMatch() : comp->nextMatch();
     if (!input.isEmpty() && input != shown) {
         setCompletedText(input, hasSelectedText());
     }

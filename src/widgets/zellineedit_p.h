@@ -138,6 +138,9 @@ public:
     // The entry that completions replace: its start and length in the text.
     int tokenStart = -1;
     int tokenLength = 0;
+    // Where the entry of the latest completion starts: rotation steps
+    // through its matches there only.
+    int rotationStart = -1;
     bool tokenSeparatorAppended = true;
     ZelLineEdit *const q;
     int tailStart = 0;

@@ -302,6 +302,10 @@ void tst_ZelLineEditTokens::entries_data()
         << "x@y.z, alice@example.org|; c@d.e"
         << "" << QStringList() << false;
 
+    QTest::newRow("rotation leaves another entry alone")
+        << autoMode << seps << true << "|, x@y.z" << QString() << "al<End><NextMatch><NextMatch>"
+        << "alice@example.org, x@y.z|" << "" << QStringList() << false;
+
     // The other completion keys.
     QTest::newRow("substring completion of the entry")
         << dropdown << seps << true << "x@y.z, work|; c@d.e" << QString() << "<Substring>"

@@ -304,7 +304,8 @@ void tst_ZelLineEditTokens::entries_data()
 
     QTest::newRow("rotation leaves another entry alone")
         << autoMode << seps << true << "|, x@y.z" << QString() << "al<End><NextMatch><NextMatch>"
-        << "alice@example.org, x@y.z|" << "" << QStringList() << false;
+        << "alice@example.org, x@y.z|"
+        << "" << QStringList() << false;
 
     // The other completion keys.
     QTest::newRow("substring completion of the entry")

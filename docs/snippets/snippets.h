@@ -9,6 +9,7 @@
 class QStandardItemModel;
 class QWidget;
 class ZelCompletion;
+class ZelEmailListValidator;
 class ZelHistoryComboBox;
 class ZelLineEdit;
 
@@ -19,6 +20,8 @@ void restoreHistory(ZelHistoryComboBox *box, const QString &name);
 void setUpLocationBar(ZelHistoryComboBox *box);
 void setUpLearningLocationBar(ZelHistoryComboBox *box);
 ZelLineEdit *createEmailField(QWidget *parent);
+ZelLineEdit *createRecipientField(QWidget *parent, const QStringList &addressBook);
+void markWrongRecipient(ZelLineEdit *field, const ZelEmailListValidator *validator);
 ZelCompletion *createFileNameCompletion(const QStringList &fileNames);
 ZelLineEdit *createCityField(QWidget *parent);
 ZelLineEdit *createContactField(QWidget *parent, QStandardItemModel *contacts);

@@ -5,7 +5,7 @@
 
 #include <ZelComboBox>
 #include <ZelCompletionBox>
-#include <ZelEmailValidator>
+#include <ZelEmailListValidator>
 #include <ZelHistoryComboBox>
 #include <ZelLineEdit>
 #include <ZelStandardShortcut>
@@ -281,11 +281,19 @@ QWidget *DemoWindow::createMoreGroup()
     auto *form = new QFormLayout(group);
 
     auto *emailRow = new QHBoxLayout;
-    m_email = new ZelLineEdit(group);
+    // A recipient list: each address completes on its own, and the first
+    // wrong one is underlined once the cursor has left it.
+    m_email = createRecipientField(
+        group,
+        {QStringLiteral("alice@example.org"), QStringLiteral("albert@example.net"), QStringLiteral("bob@example.org"),
+         QStringLiteral("\"Smith, Carol\" <carol@example.org>"), QStringLiteral("dave@example.com")});
     m_email->setObjectName(QStringLiteral("email"));
-    m_email->setPlaceholderText(tr("name@example.org"));
-    m_emailValidator = new ZelEmailValidator(m_email);
-    m_email->setValidator(m_emailValidator);
+    m_email->setPlaceholderText(tr("name@example.org, other@example.org"));
+    m_emailValidator = qobject_cast<const ZelEmailListValidator *>(m_email->validator());
+    connect(m_email, &QLineEdit::cursorPositionChanged, this, [this] {
+        markWrongRecipient(m_email, m_emailValidator);
+        updateEmailState();
+    });
     m_emailState = new QLabel(group);
     m_emailState->setObjectName(QStringLiteral("emailState"));
     m_emailState->setMinimumWidth(
@@ -496,14 +504,25 @@ void DemoWindow::updateEmailState()
     const QValidator::State state = m_emailValidator->validate(text, pos);
     QPalette pal = m_emailState->palette();
     switch (state) {
-    case QValidator::Acceptable:
-        m_emailState->setText(tr("\u2714 complete address"));
+    case QValidator::Acceptable: {
+        const int count = int(m_emailValidator->addresses(text).size());
+        m_emailState->setText(count == 1 ? tr("\u2714 complete address") : tr("\u2714 %n addresses", nullptr, count));
         pal.setColor(QPalette::WindowText, QColor(0x1b, 0x7f, 0x2a));
         break;
-    case QValidator::Intermediate:
+    }
+    case QValidator::Intermediate: {
+        int start = 0;
+        int length = 0;
+        // The entry at the cursor is still being typed; another one is wrong.
+        if (m_emailValidator->invalidTokenRange(text, start, length) && (pos < start || pos > start + length)) {
+            m_emailState->setText(tr("\u2716 address %1 is wrong").arg(m_emailValidator->invalidTokenIndex(text) + 1));
+            pal.setColor(QPalette::WindowText, QColor(0xc0, 0x1c, 0x28));
+            break;
+        }
         m_emailState->setText(text.isEmpty() ? tr("\u2026 empty") : tr("\u2026 incomplete"));
         pal.setColor(QPalette::WindowText, QColor(0xb0, 0x6d, 0x00));
         break;
+    }
     case QValidator::Invalid:
         m_emailState->setText(tr("\u2716 invalid"));
         pal.setColor(QPalette::WindowText, QColor(0xc0, 0x1c, 0x28));

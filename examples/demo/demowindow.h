@@ -16,7 +16,7 @@ class QLabel;
 class QMenu;
 class TimedCompletion;
 class ZelComboBox;
-class ZelEmailValidator;
+class ZelEmailListValidator;
 class ZelHistoryComboBox;
 class ZelLineEdit;
 
@@ -101,7 +101,7 @@ private:
     QString m_latest;
     ZelHistoryComboBox *m_location = nullptr;
     ZelLineEdit *m_email = nullptr;
-    ZelEmailValidator *m_emailValidator = nullptr;
+    const ZelEmailListValidator *m_emailValidator = nullptr;
     QLabel *m_emailState = nullptr;
     ZelLineEdit *m_path = nullptr;
     ZelComboBox *m_bookmarks = nullptr;

@@ -2,6 +2,7 @@
 #include "zelcombobox_p.h"
 
 #include "zelcompletion_debug.h"
+#include "zeltokens_p.h"
 
 #include <zelcompletionbox.h>
 #include <zellineedit.h>
@@ -162,6 +163,36 @@ bool ZelComboBox::trapReturnKey() const
     return d->trapReturnKey;
 }
 
+void ZelComboBox::setTokenSeparators(const QString &separators)
+{
+    Q_D(ZelComboBox);
+    d->tokenSeparators = ZelTokens::usableSeparators(separators);
+    if (d->zelLineEdit) {
+        d->zelLineEdit->setTokenSeparators(d->tokenSeparators);
+    }
+}
+
+QString ZelComboBox::tokenSeparators() const
+{
+    Q_D(const ZelComboBox);
+    return d->zelLineEdit ? d->zelLineEdit->tokenSeparators() : d->tokenSeparators;
+}
+
+void ZelComboBox::setTokenSeparatorAppended(bool append)
+{
+    Q_D(ZelComboBox);
+    d->tokenSeparatorAppended = append;
+    if (d->zelLineEdit) {
+        d->zelLineEdit->setTokenSeparatorAppended(append);
+    }
+}
+
+bool ZelComboBox::isTokenSeparatorAppended() const
+{
+    Q_D(const ZelComboBox);
+    return d->tokenSeparatorAppended;
+}
+
 void ZelComboBox::setMatchAnywhere(bool enable)
 {
     Q_D(ZelComboBox);
@@ -264,6 +295,8 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
 
     zelEdit->setTrapReturnKey(d->trapReturnKey);
     zelEdit->setMatchAnywhereMenuEntryShown(d->matchAnywhereMenuEntryShown);
+    zelEdit->setTokenSeparators(d->tokenSeparators);
+    zelEdit->setTokenSeparatorAppended(d->tokenSeparatorAppended);
     zelEdit->setMatchAnywhere(d->matchAnywhere);
     connect(zelEdit, &ZelLineEdit::matchAnywhereChanged, this, [this, d](bool enabled) {
         d->matchAnywhere = enabled;

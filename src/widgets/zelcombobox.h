@@ -43,6 +43,10 @@ class ZELCOMPLETION_EXPORT ZelComboBox : public QComboBox, public ZelCompletionB
     Q_PROPERTY(bool trapReturnKey READ trapReturnKey WRITE setTrapReturnKey)
     /// Whether completion finds items by any part of them (see ZelLineEdit::setMatchAnywhere()).
     Q_PROPERTY(bool matchAnywhere READ matchAnywhere WRITE setMatchAnywhere NOTIFY matchAnywhereChanged)
+    /// The characters that separate the entries of a list in the editor. Default: none.
+    Q_PROPERTY(QString tokenSeparators READ tokenSeparators WRITE setTokenSeparators)
+    /// Whether accepting a popup row for an entry adds a separator and a space. Default: true.
+    Q_PROPERTY(bool tokenSeparatorAppended READ isTokenSeparatorAppended WRITE setTokenSeparatorAppended)
 
 public:
     /** Creates a read-only combo box (no editor). */
@@ -105,6 +109,19 @@ public:
 
     /** Returns the Return-key trap setting. */
     bool trapReturnKey() const;
+
+    /**
+     * Makes the editor hold a list of entries separated by the characters
+     * of @p separators and complete the entry at the cursor (see
+     * ZelLineEdit::setTokenSeparators()). Kept for an editor set later.
+     */
+    void setTokenSeparators(const QString &separators);
+    /** Returns the characters that separate entries in the editor. */
+    QString tokenSeparators() const;
+    /** See ZelLineEdit::setTokenSeparatorAppended(). Kept for an editor set later. */
+    void setTokenSeparatorAppended(bool append);
+    /** Returns whether accepting a popup row adds a separator. */
+    bool isTokenSeparatorAppended() const;
 
     /** Sets ZelLineEdit::matchAnywhere() of the editor, and of every later editor. */
     void setMatchAnywhere(bool enable);

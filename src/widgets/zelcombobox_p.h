@@ -31,6 +31,8 @@ public:
     bool trapReturnKey : 1;
     bool matchAnywhere = false;
     bool matchAnywhereMenuEntryShown = false;
+    QString tokenSeparators;
+    bool tokenSeparatorAppended = true;
     QPointer<QMenu> contextMenu;
     QMetaObject::Connection lineEditDestroyedConnection;
 };

@@ -125,7 +125,7 @@ void ZelAccessibility::restore(QWidget *field)
     }
 }
 
-void ZelAccessibility::suggestionShown(QLineEdit *field, int typedLength)
+void ZelAccessibility::suggestionShown(QLineEdit *field, int typedLength, int tailLength)
 {
     if (!speaks(field)) {
         return;
@@ -137,7 +137,7 @@ void ZelAccessibility::suggestionShown(QLineEdit *field, int typedLength)
     AnnouncementMemo::of(field, true)->suggestion = text;
     announce(field,
              QCoreApplication::translate("ZelLineEdit", "suggestion: %1", "@info accessible announcement")
-                 .arg(text.mid(typedLength)));
+                 .arg(text.mid(typedLength, tailLength)));
 }
 
 void ZelAccessibility::suggestionEnded(QLineEdit *field)

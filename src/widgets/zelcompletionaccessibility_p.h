@@ -32,8 +32,9 @@ void installFactory();
 void announce(QWidget *field, const QString &message);
 void restore(QWidget *field);
 
-// The line edit's inline suggestion: the tail after typedLength was written.
-void suggestionShown(QLineEdit *field, int typedLength);
+// The line edit's inline suggestion: the tail after typedLength was written;
+// tailLength, when given, ends it before the entries that follow.
+void suggestionShown(QLineEdit *field, int typedLength, int tailLength = -1);
 // The line edit left the suggestion state; says so when the tail was kept.
 void suggestionEnded(QLineEdit *field);
 

@@ -201,7 +201,11 @@ void ZelLineEdit::setCompletionBox(ZelCompletionBox *box)
     }
 
     connect(box, &QListWidget::currentTextChanged, this, [this](const QString &text) {
-        if (!text.isEmpty()) {
+        Q_D(ZelLineEdit);
+        if (!text.isEmpty() && d->tokenMode()) {
+            d->replaceToken(text);
+            setModified(true);
+        } else if (!text.isEmpty()) {
             setText(text);
             setModified(true);
             end(false);
@@ -209,7 +213,9 @@ void ZelLineEdit::setCompletionBox(ZelCompletionBox *box)
     });
     connect(box, &ZelCompletionBox::userCancelled, this, &ZelLineEdit::userCancelled);
     connect(box, &ZelCompletionBox::textActivated, this, [this, box](const QString &text) {
-        d_func()->recordUse(box->cancelledText(), text);
+        Q_D(ZelLineEdit);
+        d->recordUse(box->cancelledText(), text);
+        d->tokenAccepted();
     });
     connect(box, &ZelCompletionBox::textActivated, this, &ZelLineEdit::completionBoxActivated);
     connect(box, &ZelCompletionBox::textActivated, this, &QLineEdit::textEdited);
@@ -273,6 +279,7 @@ void ZelLineEdit::doCompletion(const QString &text)
         }
     }
     d->completionInProgress = true;
+    d->rotationStart = d->tokenStart;
     if (handleSignals()) {
         makeCompletion(text);
     }
@@ -338,6 +345,10 @@ void ZelLineEdit::setCompletedText(const QString &text, bool marked)
 {
     Q_D(ZelLineEdit);
     if (!d->autoSuggest) {
+        return;
+    }
+    if (d->tokenMode()) {
+        d->setCompletedToken(text, marked);
         return;
     }
 
@@ -430,8 +441,10 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
     if (d->completionBox && d->completionBox->isVisible()) {
         current = completionBox(true)->cancelledText();
     } else {
-        current = text();
+        current = d->completionInput();
     }
+    // The typed text that the rows' match ranges refer to.
+    const QString typed = d->tokenMode() || d->userText.isEmpty() ? current : d->userText;
 
     if (items.isEmpty() || (items.count() == 1 && current == items.first())) {
         if (d->completionBox && d->completionBox->isVisible()) {
@@ -447,7 +460,7 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
         QListWidgetItem *currentItem = box->currentItem();
         const QString currentSelection = currentItem ? currentItem->text() : QString();
         box->setItems(items);
-        d->applyMatchRanges(box, d->userText.isEmpty() ? current : d->userText);
+        d->applyMatchRanges(box, typed);
         // The first row findItems(currentSelection, Qt::MatchExactly) would
         // give, compared the same way, without listing every hit: the box
         // may hold tens of thousands of rows. (The model's match() finds the
@@ -471,9 +484,12 @@ void ZelLineEdit::setCompletedItems(const QStringList &items, bool autoSuggest)
     } else {
         if (!current.isEmpty()) {
             box->setCancelledText(current);
+        } else if (d->tokenMode()) {
+            // Escape must empty this entry again, not write an older one into it.
+            box->setCancelledText(QStringLiteral(""));
         }
         box->setItems(items);
-        d->applyMatchRanges(box, d->userText.isEmpty() ? current : d->userText);
+        d->applyMatchRanges(box, typed);
         box->popup();
     }
     if (!self) {
@@ -494,6 +510,11 @@ void ZelLineEdit::userCancelled(const QString &cancelText)
     Q_D(ZelLineEdit);
     if (completionMode() != ZelCompletion::CompletionDropdownAuto) {
         const bool wasModified = isModified();
+        if (d->tokenMode()) {
+            d->replaceToken(cancelText);
+            setModified(wasModified);
+            return;
+        }
         setText(cancelText);
         setModified(wasModified);
         return;
@@ -520,12 +541,18 @@ void ZelLineEdit::userCancelled(const QString &cancelText)
 
 void ZelLineEdit::rotateText(ZelCompletionBase::KeyBindingType type)
 {
+    Q_D(ZelLineEdit);
     ZelCompletion *comp = compObj();
     if ((type != KeyPreviousMatch && type != KeyNextMatch) || !comp) {
         return;
     }
+    const QString shown = d->tokenMode() ? d->completionInput() : displayText();
+    // The matches belong to the entry completed last, not to another one.
+    if (d->tokenMode() && d->tokenStart != d->rotationStart) {
+        return;
+    }
     const QString input = type == KeyPreviousMatch ? comp->previousMatch() : comp->nextMatch();
-    if (!input.isEmpty() && input != displayText()) {
+    if (!input.isEmpty() && input != shown) {
         setCompletedText(input, hasSelectedText());
     }
 }

@@ -57,6 +57,10 @@ class ZELCOMPLETION_EXPORT ZelLineEdit : public QLineEdit, public ZelCompletionB
     Q_PROPERTY(bool showCompletionsOnEmpty READ showCompletionsOnEmpty WRITE setShowCompletionsOnEmpty)
     /// Whether completion finds items by any part of them (see setMatchAnywhere()).
     Q_PROPERTY(bool matchAnywhere READ matchAnywhere WRITE setMatchAnywhere NOTIFY matchAnywhereChanged)
+    /// The characters that separate the entries of a list (see setTokenSeparators()). Default: none.
+    Q_PROPERTY(QString tokenSeparators READ tokenSeparators WRITE setTokenSeparators)
+    /// Whether accepting a popup row for an entry adds a separator and a space. Default: true.
+    Q_PROPERTY(bool tokenSeparatorAppended READ isTokenSeparatorAppended WRITE setTokenSeparatorAppended)
 
 public:
     /**
@@ -109,6 +113,32 @@ public:
     void setMatchAnywhereMenuEntryShown(bool show);
     /** Returns whether the context menu offers the "Match Anywhere" entry. */
     bool isMatchAnywhereMenuEntryShown() const;
+
+    /**
+     * Makes the field hold a list of entries ("To:" fields, tags, keywords)
+     * separated by any of the characters of @p separators, for example
+     * ",;". Completion, the suggested tail, the popup, rotation, substring
+     * completion and a completion source then work on the entry the cursor
+     * stands in, without its leading whitespace; what they write replaces
+     * that entry only and leaves the rest of the text as it is. A separator
+     * inside double quotes belongs to its entry ("a, b"\@example.org,
+     * "Name, Other" <x\@example.org>). Quotes, backslashes and surrogate
+     * halves are not taken as separators. An empty string (the default)
+     * completes the whole text.
+     */
+    void setTokenSeparators(const QString &separators);
+    /** Returns the characters that separate entries, empty when the field holds one text. */
+    QString tokenSeparators() const;
+
+    /**
+     * With token separators set: whether accepting a popup row (Return or
+     * a click) writes the first separator and a space after the entry when
+     * it is the last one, or moves the cursor past the separator that
+     * follows it. On by default.
+     */
+    void setTokenSeparatorAppended(bool append);
+    /** Returns whether accepting a popup row adds a separator. */
+    bool isTokenSeparatorAppended() const;
 
     /**
      * Returns the popup, creating it first when @p create is true and there
@@ -246,6 +276,9 @@ Q_SIGNALS:
      * call completionBox() before setHandleSignals(false). A
      * ZelCompletionSource (setCompletionSource()) does all of this and also
      * drops answers that came too late.
+     *
+     * With token separators (setTokenSeparators()), @p text is the entry at
+     * the cursor, and so is the text of substringCompletion().
      */
     void completion(const QString &text);
 

@@ -215,10 +215,14 @@ bool ZelLineEditPrivate::returnKey(QKeyEvent *e)
     const Qt::KeyboardModifiers modifiers = e->modifiers();
     const bool shown = completionBox && completionBox->isVisible();
     // Accepting the highlighted row or a suggested tail is a use.
-    if (shown && completionBox->currentItem() && completionBox->currentItem()->text() == q->text()) {
-        recordUse(completionBox->cancelledText(), q->text());
+    // With token separators only the entry under the cursor counts.
+    const QString entry = currentToken();
+    if (shown && completionBox->currentItem() && completionBox->currentItem()->text() == entry) {
+        recordUse(completionBox->cancelledText(), entry);
     } else if (suggestedTailSelected()) {
-        recordUse(q->text().left(q->selectionStart()), q->text());
+        const int typedLength = q->selectionStart() - (tokenMode() ? tokenStart : 0);
+        if (typedLength >= 0)
+            recordUse(entry.left(typedLength), entry);
     }
     const bool consume = shown || (trapReturnKey && (modifiers == Qt::NoModifier || modifiers == Qt::KeypadModifier));
     if (consume) {
@@ -234,12 +238,17 @@ bool ZelLineEditPrivate::returnKey(QKeyEvent *e)
         return true;
     }
     if (shown && completionBox) {
+        const bool rowAccepted = completionBox->currentItem() != nullptr;
         completionBox->hide();
         q->deselect();
         if (!self) {
             return true;
         }
-        q->setCursorPosition(int(q->text().length()));
+        if (tokenMode()) {
+            returnInToken(rowAccepted);
+        } else {
+            q->setCursorPosition(int(q->text().length()));
+        }
     }
     return consume;
 }
@@ -265,6 +274,8 @@ void ZelLineEditPrivate::moveOverTail(QKeyEvent *e, bool right)
     const ZelSelectionChangeGuard guard(this);
     const QString old = q->text();
     const int start = q->selectionStart();
+    // The end of the tail: the end of the text, or of the entry it completes.
+    const int tailEnd = start + int(q->selectedText().length());
     q->deselect();
     if (!self) {
         return;
@@ -278,7 +289,7 @@ void ZelLineEditPrivate::moveOverTail(QKeyEvent *e, bool right)
     if (!self) {
         return;
     }
-    q->setSelection(int(old.length()), position - int(old.length()));
+    q->setSelection(tailEnd, position - tailEnd);
     // Characters passed over to the right count as typed.
     if (self && position > start && right) {
         commitUserText(q->text());
@@ -333,7 +344,7 @@ bool ZelLineEditPrivate::typingKey(QKeyEvent *e, ZelCompletion::CompletionMode m
         }
     }
 
-    const QString txt = q->text();
+    const QString txt = completionInput();
     if (dropdown) {
         if (txt.isEmpty()) {
             if (completionBox && completionBox->isVisible()) {
@@ -341,7 +352,7 @@ bool ZelLineEditPrivate::typingKey(QKeyEvent *e, ZelCompletion::CompletionMode m
             }
             return true;
         }
-        if ((txt == old && txt == keyText) || (!printable && !deleting)) {
+        if ((q->text() == old && txt == keyText) || (!printable && !deleting)) {
             return true;
         }
     } else if (q->hasSelectedText() || txt.isEmpty()) {
@@ -356,7 +367,7 @@ void ZelLineEditPrivate::completeTyped(QKeyEvent *e, ZelCompletion::CompletionMo
     const QPointer<ZelLineEdit> self(q);
     const bool dropdown = isDropdownMode(mode);
     const int key = e->key();
-    QString txt = q->text();
+    QString txt = completionInput();
     if (key == Qt::Key_Backspace) {
         // The first Backspace only took the suggestion away; take a typed
         // character as the user expects.
@@ -365,7 +376,7 @@ void ZelLineEditPrivate::completeTyped(QKeyEvent *e, ZelCompletion::CompletionMo
             if (!self) {
                 return;
             }
-            txt = q->text();
+            txt = completionInput();
         }
         if ((!dropdown && txt.isEmpty()) || !backspaceCompletes) {
             autoSuggest = false;
@@ -393,8 +404,9 @@ bool ZelLineEditPrivate::manualCompletionKey(const ZelKeyActions &actions)
         }
         return false;
     }
-    const QString txt = q->text();
-    if (q->cursorPosition() == txt.length() && !txt.isEmpty()) {
+    const QString txt = completionInput();
+    const int end = tokenMode() ? tokenStart + int(txt.length()) : int(txt.length());
+    if (q->cursorPosition() == end && !txt.isEmpty()) {
         q->doCompletion(txt);
         return true;
     }
@@ -415,8 +427,9 @@ void ZelLineEditPrivate::rotate(ZelCompletionBase::KeyBindingType type)
 void ZelLineEditPrivate::substringKey(QKeyEvent *e)
 {
     const QPointer<ZelLineEdit> self(q);
+    const QString txt = completionInput();
     if (q->emitSignals()) {
-        Q_EMIT q->substringCompletion(q->text());
+        Q_EMIT q->substringCompletion(txt);
     }
     if (!self) {
         e->accept();
@@ -425,7 +438,7 @@ void ZelLineEditPrivate::substringKey(QKeyEvent *e)
     if (q->handleSignals()) {
         // A receiver of the signal may have removed the object.
         if (ZelCompletion *comp = q->compObj()) {
-            q->setCompletedItems(comp->substringCompletion(q->text()), true);
+            q->setCompletedItems(comp->substringCompletion(txt), true);
         }
         e->accept();
     }

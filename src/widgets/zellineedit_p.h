@@ -89,6 +89,32 @@ public:
     // Sets the match kinds and folding of matchAnywhere on @p comp.
     void applyMatchAnywhere(ZelCompletion *comp);
     void applySqueeze();
+
+    // Per-entry completion (zellineedit_tokens.cpp). Without separators the
+    // entry is the whole text.
+    static ZelLineEditPrivate *get(ZelLineEdit *edit)
+    {
+        return edit->d_func();
+    }
+    bool tokenMode() const
+    {
+        return !tokenSeparators.isEmpty();
+    }
+    // The text that completion works on; with separators, takes the entry
+    // at the cursor as the one that completions replace.
+    QString completionInput();
+    // The entry taken last, as it stands now; taken again from the cursor
+    // when the text no longer has room for it.
+    QString currentToken();
+    // Replaces the entry taken last by @p text and puts the cursor after it.
+    void replaceToken(const QString &text);
+    // Writes a completion into the entry (setCompletedText() with separators).
+    void setCompletedToken(const QString &text, bool marked);
+    // A popup row was accepted: adds the separator or steps over it.
+    void tokenAccepted();
+    // Return closed the popup: the cursor goes to the entry's end, or past
+    // the separator when @p rowAccepted.
+    void returnInToken(bool rowAccepted);
     bool copyUnsqueezedSelection(bool toClipboard) const;
 
     QMap<ZelCompletion::CompletionMode, bool> disabledModes;
@@ -110,6 +136,14 @@ public:
     // The popup's rows carry match ranges.
     bool matchRangesShown = false;
     bool matchAnywhereMenuEntryShown = false;
+    QString tokenSeparators;
+    // The entry that completions replace: its start and length in the text.
+    int tokenStart = -1;
+    int tokenLength = 0;
+    // Where the entry of the latest completion starts: rotation steps
+    // through its matches there only.
+    int rotationStart = -1;
+    bool tokenSeparatorAppended = true;
     ZelLineEdit *const q;
     int tailStart = 0;
     int ellipsisPosition = 0;

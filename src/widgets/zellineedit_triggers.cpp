@@ -54,7 +54,7 @@ bool ZelLineEditTriggers::showCompletions(ZelLineEdit *edit)
     if (!comp) {
         return false;
     }
-    const QString text = edit->text();
+    const QString text = ZelLineEditPrivate::get(edit)->completionInput();
     const QStringList matches = text.isEmpty() ? comp->items() : comp->allMatches(text);
     if (matches.isEmpty() || (matches.size() == 1 && matches.first() == text)) {
         return false;

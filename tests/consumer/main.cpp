@@ -2,6 +2,7 @@
 // spellings, the engine, a widget with a moc'ed subclass of its own, and the
 // catalogs found relative to the installed library.
 #include <ZelCompletion>
+#include <ZelEmailListValidator>
 #include <ZelEmailValidator>
 #include <ZelHistoryComboBox>
 #include <ZelLineEdit>
@@ -54,6 +55,10 @@ int main(int argc, char **argv)
     QString mail = QStringLiteral("user@example.org");
     if (validator.validate(mail, pos) != QValidator::Acceptable)
         return fail("validator", mail);
+    ZelEmailListValidator listValidator;
+    QString list = QStringLiteral("user@example.org, \"a, b\"@example.org");
+    if (listValidator.validate(list, pos) != QValidator::Acceptable)
+        return fail("list validator", list);
 
     // Started with a German locale, the library's catalog must have been
     // found beside the installed library and loaded with the application.

@@ -394,6 +394,12 @@ void TestDemoWindow::emailState_data()
                                 << "\u2026 incomplete";
     QTest::newRow("complete") << "someone@example.org"
                               << "\u2714 complete address";
+    QTest::newRow("two addresses") << "someone@example.org, other@example.net"
+                                   << "\u2714 2 addresses";
+    QTest::newRow("a wrong address before the cursor") << "someone@, other@example.net"
+                                                       << "\u2716 address 1 is wrong";
+    QTest::newRow("the address being typed") << "someone@example.org; other@"
+                                             << "\u2026 incomplete";
 }
 
 void TestDemoWindow::emailState()

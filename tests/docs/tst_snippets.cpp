@@ -10,9 +10,12 @@
 #include <ZelSharedConfig>
 
 #include <ZelCompletionSource>
+#include <ZelEmailListValidator>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void locationBarLearns();
     void emailField_data();
     void emailField();
+    void recipientField();
     void postProcessingHooks();
     void sourceFields_data();
     void sourceFields();
@@ -164,6 +168,62 @@ void TestSnippets::emailField()
     QCOMPARE(field->text(), text);
     QCOMPARE(field->hasAcceptableInput(), complete);
     QCOMPARE(field->toolTip(), complete ? QStringLiteral("A complete address") : QStringLiteral("Not complete yet"));
+}
+
+void TestSnippets::recipientField()
+{
+    QWidget window;
+    ZelLineEdit *field = createRecipientField(
+        &window, {QStringLiteral("alice@example.org"), QStringLiteral("\"Smith, Carol\" <carol@example.org>")});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *validator = qobject_cast<const ZelEmailListValidator *>(field->validator());
+    QVERIFY(validator);
+
+    // Each entry completes on its own; a chosen row is followed by ", ".
+    QTest::keyClicks(field, QStringLiteral("x@, al"));
+    ZelCompletionBox *popup = field->completionBox(false);
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->items(), QStringList{QStringLiteral("alice@example.org")});
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), QStringLiteral("x@, alice@example.org, "));
+    QTest::keyClicks(field, QStringLiteral("\"Sm"));
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Return);
+    const QString list = QStringLiteral("x@, alice@example.org, \"Smith, Carol\" <carol@example.org>, ");
+    QCOMPARE(field->text(), list);
+
+    // The first entry is the wrong one; marking it changes nothing else.
+    QVERIFY(!field->hasAcceptableInput());
+    QCOMPARE(validator->invalidTokenIndex(field->text()), 0);
+    field->setSelection(4, 5);
+    markWrongRecipient(field, validator);
+    QCOMPARE(field->text(), list);
+    QCOMPARE(field->selectedText(), QStringLiteral("alice"));
+
+    // The mark shows: the field looks different with it than without.
+    field->resize(400, field->sizeHint().height());
+    field->setText(QStringLiteral("x@, alice@example.org"));
+    field->setCursorPosition(int(field->text().length()));
+    QInputMethodEvent noMarks(QString(), {});
+    QCoreApplication::sendEvent(field, &noMarks);
+    const QImage unmarked = field->grab().toImage();
+    markWrongRecipient(field, validator);
+    QVERIFY(field->grab().toImage() != unmarked);
+    // Standing in the wrong entry, the user is still typing it: no mark.
+    field->setCursorPosition(1);
+    QCoreApplication::sendEvent(field, &noMarks);
+    const QImage typing = field->grab().toImage();
+    markWrongRecipient(field, validator);
+    QCOMPARE(field->grab().toImage(), typing);
+
+    field->setText(list.mid(4));
+    QVERIFY(field->hasAcceptableInput());
+    QCOMPARE(field->text(), list.mid(4));
+    QCOMPARE(validator->addresses(field->text()).size(), 2);
 }
 
 void TestSnippets::postProcessingHooks()

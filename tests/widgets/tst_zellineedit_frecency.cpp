@@ -39,6 +39,8 @@ class TestZelLineEditFrecency : public QObject
 private Q_SLOTS:
     void acceptRecords_data();
     void acceptRecords();
+    void tokenEntryRecorded_data();
+    void tokenEntryRecorded();
     void learnsThroughTheField();
     void historyComboBox();
 };
@@ -106,6 +108,48 @@ void TestZelLineEditFrecency::acceptRecords()
     }
 
     comp->setOrder(ZelCompletion::Frecency);
+    for (const QString &item : fruit) {
+        QCOMPARE(comp->frecencyScore(item), item == used ? 1.0 : 0.0);
+    }
+}
+
+// In a list of entries, the use is the entry under the cursor, not the
+// whole text.
+void TestZelLineEditFrecency::tokenEntryRecorded_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Action>("action");
+
+    QTest::newRow("return on a row") << int(ZelCompletion::CompletionDropdown) << ReturnOnRow;
+    QTest::newRow("return on an inline tail") << int(ZelCompletion::CompletionAuto) << ReturnOnTail;
+}
+
+void TestZelLineEditFrecency::tokenEntryRecorded()
+{
+    QFETCH(int, mode);
+    QFETCH(Action, action);
+
+    LineEditFixture<QWidget> f{ZelCompletion::CompletionMode(mode)};
+    ZelCompletion *comp = f.edit->completionObject();
+    comp->setClock([]() {
+        return frozen;
+    });
+    comp->setOrder(ZelCompletion::Frecency);
+    comp->setItems(fruit);
+    f.edit->setTokenSeparators(S(","));
+
+    QTest::keyClicks(f.edit, S("banana, ap"));
+    if (action == ReturnOnRow) {
+        QVERIFY(f.boxVisible());
+        QTest::keyClick(f.edit, Qt::Key_Down);
+        QTest::keyClick(f.edit, Qt::Key_Down);
+        QCOMPARE(f.edit->text(), S("banana, apricot"));
+    } else {
+        QCOMPARE(f.edit->text(), S("banana, apple"));
+    }
+    QTest::keyClick(f.edit, Qt::Key_Return);
+
+    const QString used = action == ReturnOnRow ? S("apricot") : S("apple");
     for (const QString &item : fruit) {
         QCOMPARE(comp->frecencyScore(item), item == used ? 1.0 : 0.0);
     }

@@ -31,6 +31,7 @@ public:
     bool trapReturnKey : 1;
     bool matchAnywhere = false;
     bool matchAnywhereMenuEntryShown = false;
+    bool entryRemovalEnabled = false;
     QPointer<QMenu> contextMenu;
     QMetaObject::Connection lineEditDestroyedConnection;
 };

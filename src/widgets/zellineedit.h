@@ -57,6 +57,8 @@ class ZELCOMPLETION_EXPORT ZelLineEdit : public QLineEdit, public ZelCompletionB
     Q_PROPERTY(bool showCompletionsOnEmpty READ showCompletionsOnEmpty WRITE setShowCompletionsOnEmpty)
     /// Whether completion finds items by any part of them (see setMatchAnywhere()).
     Q_PROPERTY(bool matchAnywhere READ matchAnywhere WRITE setMatchAnywhere NOTIFY matchAnywhereChanged)
+    /// Whether the delete-entry shortcut removes the popup's highlighted row. Default: false.
+    Q_PROPERTY(bool entryRemovalEnabled READ isEntryRemovalEnabled WRITE setEntryRemovalEnabled)
 
 public:
     /**
@@ -109,6 +111,18 @@ public:
     void setMatchAnywhereMenuEntryShown(bool show);
     /** Returns whether the context menu offers the "Match Anywhere" entry. */
     bool isMatchAnywhereMenuEntryShown() const;
+
+    /**
+     * Lets the user remove the highlighted row of the popup with the keys
+     * of ZelStandardShortcut::DeleteCompletionEntry (Shift+Delete by
+     * default). The text then leaves the completion object (when the line
+     * edit fills the popup from it) and completionEntryRemoved() is
+     * emitted, so that the application can forget it too. Off by default,
+     * because Shift+Delete also cuts; with no row highlighted it still does.
+     */
+    void setEntryRemovalEnabled(bool enable);
+    /** Returns whether the popup's rows can be removed by the user. */
+    bool isEntryRemovalEnabled() const;
 
     /**
      * Returns the popup, creating it first when @p create is true and there
@@ -266,6 +280,12 @@ Q_SIGNALS:
 
     /** The user clicked Qt's clear button. */
     void clearButtonClicked();
+
+    /**
+     * The user removed the popup row holding @p text with the delete-entry
+     * shortcut (see setEntryRemovalEnabled()).
+     */
+    void completionEntryRemoved(const QString &text);
 
 public Q_SLOTS:
     /**

@@ -108,6 +108,7 @@ public:
     // The popup's rows carry match ranges.
     bool matchRangesShown = false;
     bool matchAnywhereMenuEntryShown = false;
+    bool entryRemovalEnabled = false;
     ZelLineEdit *const q;
     int tailStart = 0;
     int ellipsisPosition = 0;

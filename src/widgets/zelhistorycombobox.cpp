@@ -23,17 +23,27 @@ namespace
 // the row wherever the list moves it.
 constexpr int entryTimeRole = Qt::UserRole + 0x5a48;
 
-// What saveHistory() writes: the format version and the entries.
+// What saveHistory() writes: the format version, and the entries as one
+// comma-separated list cut into parts "History0", "History1", ..., since
+// the file reader skips lines longer than 64 KiB. A part holds at most
+// partLength code units (3 bytes of UTF-8 each at most, or 4 for a pair).
 const QLatin1String formatKey("HistoryFormat");
-const QLatin1String entriesKey("History");
+const QLatin1String partsKey("HistoryParts");
+const QLatin1String partKeyPrefix("History");
 constexpr int formatVersion = 1;
+constexpr qsizetype partLength = 16000;
+
+QString partKey(int part)
+{
+    return partKeyPrefix + QString::number(part);
+}
 
 // An entry's text in a form that the configuration file keeps exactly: the
 // separators of the saved list (",", ":"), the characters the file format
 // reads itself (backslash, "=", "[", "]", ";", "#"), control and white-space
-// characters (the file trims values and breaks lines), a space that starts
-// the text, and surrogates without their partner (which UTF-8 cannot hold)
-// become a backslash, "u" and four hex digits.
+// characters (the file trims values, so a part may neither start nor end
+// with one, and breaks lines), and surrogates without their partner (which
+// UTF-8 cannot hold) become a backslash, "u" and four hex digits.
 QString escapeEntry(const QString &text)
 {
     QString out;
@@ -59,9 +69,6 @@ QString escapeEntry(const QString &text)
             case u';':
             case u'#':
                 escape = true;
-                break;
-            case u' ':
-                escape = i == 0;
                 break;
             default:
                 escape = c.isSpace();
@@ -555,8 +562,27 @@ bool ZelHistoryComboBox::saveHistory(ZelConfigGroup &group) const
         entries.append(escapeEntry(text) + QLatin1Char(':') + QString::number(weights.value(text, 1))
                        + QLatin1Char(':') + (added.isValid() ? QString::number(added.toMSecsSinceEpoch()) : QString()));
     }
-    return group.writeEntry(formatKey, QString::number(formatVersion))
-        && group.writeEntry(entriesKey, entries.join(QLatin1Char(',')));
+    const QString all = entries.join(QLatin1Char(','));
+    QStringList parts;
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype length = qMin(partLength, all.size() - start);
+        // A part never ends between the halves of a pair.
+        if (start + length < all.size() && all.at(start + length - 1).isHighSurrogate()) {
+            --length;
+        }
+        parts.append(all.mid(start, length));
+        start += length;
+    }
+    const int oldParts = group.readEntry(partsKey, 0);
+    bool written = group.writeEntry(formatKey, QString::number(formatVersion))
+        && group.writeEntry(partsKey, QString::number(parts.size()));
+    for (int i = 0; written && i < parts.size(); ++i) {
+        written = group.writeEntry(partKey(i), parts.at(i));
+    }
+    for (int i = int(parts.size()); i < oldParts; ++i) {
+        group.deleteEntry(partKey(i));
+    }
+    return written;
 }
 
 bool ZelHistoryComboBox::restoreHistory(const ZelConfigGroup &group)
@@ -571,7 +597,18 @@ bool ZelHistoryComboBox::restoreHistory(const ZelConfigGroup &group)
         QDateTime added;
     };
     QList<Entry> entries;
-    const QString value = group.readEntry(entriesKey, QString());
+    bool ok = false;
+    const int parts = group.readEntry(partsKey, QString()).toInt(&ok);
+    if (!ok || parts < 0) {
+        return false;
+    }
+    QString value;
+    for (int i = 0; i < parts; ++i) {
+        if (!group.hasKey(partKey(i))) {
+            return false;
+        }
+        value += group.readEntry(partKey(i), QString());
+    }
     if (!value.isEmpty()) {
         const QList<QStringView> pieces = QStringView(value).split(QLatin1Char(','));
         entries.reserve(pieces.size());
@@ -581,7 +618,6 @@ bool ZelHistoryComboBox::restoreHistory(const ZelConfigGroup &group)
                 return false;
             }
             Entry entry;
-            bool ok = false;
             entry.weight = fields.at(1).toInt(&ok);
             if (!ok || entry.weight < 0 || !unescapeEntry(fields.at(0), &entry.text)) {
                 return false;

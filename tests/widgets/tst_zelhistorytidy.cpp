@@ -112,6 +112,7 @@ private Q_SLOTS:
     void removeDuringRotation_data();
     void removeDuringRotation();
     void lineEditForgetsRemovedText();
+    void reboundKey();
     void maximumAge_data();
     void maximumAge();
     void expiryWhenUsed_data();
@@ -321,6 +322,27 @@ void ZelHistoryTidyTest::lineEditForgetsRemovedText()
     QVERIFY(!edit->completionObject()->items().contains(removed));
     QCOMPARE(popup->count(), 2);
     QVERIFY(!popup->items().contains(removed));
+}
+
+void ZelHistoryTidyTest::reboundKey()
+{
+    const QKeySequence rebound(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
+    ZelStandardShortcut::setShortcut(ZelStandardShortcut::DeleteCompletionEntry, {rebound});
+    HistoryFixture f;
+    QVERIFY(f.exposed());
+    fillWeighted(f.box);
+    f.box.setEntryRemovalEnabled(true);
+
+    f.type(QStringLiteral("al"));
+    QTRY_VERIFY(f.popupShown());
+    QVERIFY(f.highlight(QStringLiteral("alpine")));
+    // Shift+Delete is only Cut again (nothing selected: nothing happens).
+    QTest::keySequence(f.edit(), shiftDelete);
+    QVERIFY(f.box.historyItems().contains(QStringLiteral("alpine")));
+    QTest::keySequence(f.edit(), rebound);
+    QVERIFY(!f.box.historyItems().contains(QStringLiteral("alpine")));
+    ZelStandardShortcut::setShortcut(ZelStandardShortcut::DeleteCompletionEntry,
+                                     ZelStandardShortcut::defaultShortcut(ZelStandardShortcut::DeleteCompletionEntry));
 }
 
 void ZelHistoryTidyTest::maximumAge_data()

@@ -17,6 +17,8 @@ ZelLineEdit *createFruitField(QWidget *parent);
 void saveHistory(ZelHistoryComboBox *box, const QString &name);
 void restoreHistory(ZelHistoryComboBox *box, const QString &name);
 void setUpLocationBar(ZelHistoryComboBox *box);
+ZelLineEdit *createRecentSearchField(QWidget *parent, QStringList *recent);
+void fillHosts(ZelCompletion *completion);
 ZelLineEdit *createEmailField(QWidget *parent);
 ZelCompletion *createFileNameCompletion(const QStringList &fileNames);
 ZelLineEdit *createCityField(QWidget *parent);

@@ -43,7 +43,8 @@ class ZELCOMPLETION_EXPORT ZelComboBox : public QComboBox, public ZelCompletionB
     Q_PROPERTY(bool trapReturnKey READ trapReturnKey WRITE setTrapReturnKey)
     /// Whether completion finds items by any part of them (see ZelLineEdit::setMatchAnywhere()).
     Q_PROPERTY(bool matchAnywhere READ matchAnywhere WRITE setMatchAnywhere NOTIFY matchAnywhereChanged)
-    /// Whether the delete-entry shortcut removes the popup's highlighted row (see ZelLineEdit::setEntryRemovalEnabled()).
+    /// Whether the delete-entry shortcut removes the popup's highlighted row (see
+    /// ZelLineEdit::setEntryRemovalEnabled()).
     Q_PROPERTY(bool entryRemovalEnabled READ isEntryRemovalEnabled WRITE setEntryRemovalEnabled)
 
 public:

@@ -559,8 +559,8 @@ bool ZelHistoryComboBox::saveHistory(ZelConfigGroup &group) const
         if (d->maximumAge > 0 && added.isValid() && added.secsTo(current) > d->maximumAge) {
             continue;
         }
-        entries.append(escapeEntry(text) + QLatin1Char(':') + QString::number(weights.value(text, 1))
-                       + QLatin1Char(':') + (added.isValid() ? QString::number(added.toMSecsSinceEpoch()) : QString()));
+        entries.append(escapeEntry(text) + QLatin1Char(':') + QString::number(weights.value(text, 1)) + QLatin1Char(':')
+                       + (added.isValid() ? QString::number(added.toMSecsSinceEpoch()) : QString()));
     }
     const QString all = entries.join(QLatin1Char(','));
     QStringList parts;

@@ -49,9 +49,9 @@ void ZelWeightedItemsTest::setWeightedItems_data()
     colons.append(2, QStringLiteral("a:"));
     colons.append(4, QStringLiteral(":9"));
     colons.append(1, QStringLiteral("a:b:c"));
-    QTest::newRow("trailing and leading colons") << int(ZelCompletion::Weighted) << colons << "a"
-                                                 << QStringList{"a:", "a:b:c"}
-                                                 << QStringList{":9=4", "a:=2", "a:b:c=1"};
+    QTest::newRow("trailing and leading colons")
+        << int(ZelCompletion::Weighted) << colons << "a" << QStringList{"a:", "a:b:c"}
+        << QStringList{":9=4", "a:=2", "a:b:c=1"};
 
     ZelWeightedList repeated;
     repeated.append(2, QStringLiteral("x:1"));
@@ -66,8 +66,7 @@ void ZelWeightedItemsTest::setWeightedItems_data()
     unordered.append(9, QStringLiteral("b:2"));
     unordered.append(1, QStringLiteral("b:1"));
     QTest::newRow("insertion order keeps the texts too") << int(ZelCompletion::Insertion) << unordered << "b"
-                                                         << QStringList{"b:2", "b:1"}
-                                                         << QStringList{"b:1=1", "b:2=1"};
+                                                         << QStringList{"b:2", "b:1"} << QStringList{"b:1=1", "b:2=1"};
 }
 
 void ZelWeightedItemsTest::setWeightedItems()
@@ -104,8 +103,8 @@ void ZelWeightedItemsTest::insertKeepsExistingItems()
 
     // The parsed item "host" (weight 4) and the unparsed "host:4" live side by side.
     QCOMPARE(weightsOf(completion),
-             (QMap<QString, int>{{QStringLiteral("host"), 4}, {QStringLiteral("host:4"), 6},
-                                 {QStringLiteral("host:4:4"), 2}}));
+             (QMap<QString, int>{
+                 {QStringLiteral("host"), 4}, {QStringLiteral("host:4"), 6}, {QStringLiteral("host:4:4"), 2}}));
     QCOMPARE(completion.allMatches(QStringLiteral("host")),
              (QStringList{QStringLiteral("host:4"), QStringLiteral("host"), QStringLiteral("host:4:4")}));
 }

@@ -165,8 +165,7 @@ void ZelHistoryTidyTest::removeRow_data()
                               << "alpine" << QStringList{"beta", "alpha", "alpine"};
     // The popup goes and the field gets back what was typed.
     QTest::newRow("only row") << "be"
-                              << "beta" << QStringList{} << QString() << "be"
-                              << QStringList{"alps", "alpha", "alpine"};
+                              << "beta" << QStringList{} << QString() << "be" << QStringList{"alps", "alpha", "alpine"};
 }
 
 void ZelHistoryTidyTest::removeRow()
@@ -354,14 +353,13 @@ void ZelHistoryTidyTest::maximumAge_data()
 
     QTest::newRow("older ones go") << QStringList{"a@0", "b@100", "c@200"} << qint64(250) << qint64(100)
                                    << QStringList{"c"};
-    QTest::newRow("exactly the maximum stays") << QStringList{"a@0", "b@150"} << qint64(250) << qint64(100)
-                                               << QStringList{"b"};
+    QTest::newRow("exactly the maximum stays")
+        << QStringList{"a@0", "b@150"} << qint64(250) << qint64(100) << QStringList{"b"};
     QTest::newRow("adding again renews") << QStringList{"a@0", "b@100", "a@200"} << qint64(250) << qint64(100)
                                          << QStringList{"a"};
-    QTest::newRow("adding the newest again renews") << QStringList{"a@0", "a@200"} << qint64(250) << qint64(100)
-                                                    << QStringList{"a"};
-    QTest::newRow("no maximum") << QStringList{"a@0", "b@100"} << qint64(1000000) << qint64(0)
-                                << QStringList{"b", "a"};
+    QTest::newRow("adding the newest again renews")
+        << QStringList{"a@0", "a@200"} << qint64(250) << qint64(100) << QStringList{"a"};
+    QTest::newRow("no maximum") << QStringList{"a@0", "b@100"} << qint64(1000000) << qint64(0) << QStringList{"b", "a"};
     QTest::newRow("all expired") << QStringList{"a@0", "b@1"} << qint64(500) << qint64(10) << QStringList{};
 }
 
@@ -517,8 +515,8 @@ void ZelHistoryTidyTest::roundTripTenThousand()
 {
     constexpr int entries = 10000;
     // Characters that a configuration file or a list format may take for its own.
-    const QList<char16_t> hostile{u',', u':', u'\n', u'\r', u'\\', u'=', u'[', u']', u';', u'#', u' ', u'\t', 0,
-                                  0x2028, 0xfeff, 0xd83d, 0xde00, 0xffff, u'u', u'0', u'a', 0x00e9, 0x05d0};
+    const QList<char16_t> hostile{u',', u':',   u'\n',  u'\r',  u'\\',  u'=',   u'[', u']', u';', u'#',   u' ',  u'\t',
+                                  0,    0x2028, 0xfeff, 0xd83d, 0xde00, 0xffff, u'u', u'0', u'a', 0x00e9, 0x05d0};
     QRandomGenerator random(18);
     QStringList texts;
     texts.reserve(entries);

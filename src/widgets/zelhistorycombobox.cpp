@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace
@@ -122,7 +123,16 @@ QDateTime ZelHistoryComboBoxPrivate::now() const
 
 void ZelHistoryComboBoxPrivate::stamp(int index)
 {
-    hq()->setItemData(index, now(), entryTimeRole);
+    setTime(index, now());
+}
+
+void ZelHistoryComboBoxPrivate::setTime(int index, const QDateTime &time)
+{
+    // Silently: QComboBox writes the current row's text into the editor on
+    // every change of its data, which would overwrite what the user typed.
+    // No view shows this role.
+    const QSignalBlocker blocker(hq()->model());
+    hq()->setItemData(index, time, entryTimeRole);
 }
 
 void ZelHistoryComboBoxPrivate::removeRows(const QList<int> &rows)
@@ -647,7 +657,7 @@ bool ZelHistoryComboBox::restoreHistory(const ZelConfigGroup &group)
             continue;
         }
         addItem(d->iconFor(entry.text), entry.text);
-        setItemData(count() - 1, entry.added.isValid() ? entry.added : d->now(), entryTimeRole);
+        d->setTime(count() - 1, entry.added.isValid() ? entry.added : d->now());
         if (!seen.contains(entry.text)) {
             seen.insert(entry.text, true);
             weighted.append(entry.weight, entry.text);

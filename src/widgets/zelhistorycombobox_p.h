@@ -28,7 +28,9 @@ public:
     void forgetIfGone(const QString &text);
     // The clock's time, in UTC.
     QDateTime now() const;
+    // Sets the time stamp of the entry at @p index (to the clock's time).
     void stamp(int index);
+    void setTime(int index, const QDateTime &time);
     // Removes the rows at @p rows (in rising order) and keeps a rotation
     // standing on the entries that stay.
     void removeRows(const QList<int> &rows);

@@ -113,6 +113,7 @@ private Q_SLOTS:
     void removeDuringRotation();
     void lineEditForgetsRemovedText();
     void reboundKey();
+    void stampKeepsEditText();
     void maximumAge_data();
     void maximumAge();
     void expiryWhenUsed_data();
@@ -342,6 +343,25 @@ void ZelHistoryTidyTest::reboundKey()
     QVERIFY(!f.box.historyItems().contains(QStringLiteral("alpine")));
     ZelStandardShortcut::setShortcut(ZelStandardShortcut::DeleteCompletionEntry,
                                      ZelStandardShortcut::defaultShortcut(ZelStandardShortcut::DeleteCompletionEntry));
+}
+
+// Renewing the time stamp of the current entry leaves the edit text alone.
+void ZelHistoryTidyTest::stampKeepsEditText()
+{
+    const QDateTime start(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    qint64 seconds = 0;
+    ZelHistoryComboBox box;
+    box.setClock([&]() {
+        return start.addSecs(++seconds);
+    });
+    box.addToHistory(QStringLiteral("a"));
+    QCOMPARE(box.currentIndex(), 0);
+    box.setEditText(QStringLiteral("typing"));
+    box.addToHistory(QStringLiteral("a"));
+    QCOMPARE(box.currentText(), QStringLiteral("typing"));
+    QCOMPARE(box.entryTime(0), start.addSecs(2));
+    box.insertItems(QStringList{QStringLiteral("b")});
+    QCOMPARE(box.currentText(), QStringLiteral("typing"));
 }
 
 void ZelHistoryTidyTest::maximumAge_data()

@@ -19,6 +19,8 @@ void saveHistory(ZelHistoryComboBox *box, const QString &name);
 void restoreHistory(ZelHistoryComboBox *box, const QString &name);
 void setUpLocationBar(ZelHistoryComboBox *box);
 void setUpLearningLocationBar(ZelHistoryComboBox *box);
+ZelLineEdit *createRecentSearchField(QWidget *parent, QStringList *recent);
+void fillHosts(ZelCompletion *completion);
 ZelLineEdit *createEmailField(QWidget *parent);
 ZelLineEdit *createRecipientField(QWidget *parent, const QStringList &addressBook);
 void markWrongRecipient(ZelLineEdit *field, const ZelEmailListValidator *validator);

@@ -429,8 +429,15 @@ void DemoWindow::applyOrder(int index)
     // The tree keeps the child order it was built with: refill it in the new
     // order, with the words that Return added.
     m_completion->setOrder(order);
-    m_completion->setItems(m_words);
-    m_completion->insertItems(m_addedWords);
+    // The texts as they are: in Weighted order setItems() would read a typed
+    // "a:2" as "a" of weight 2.
+    ZelWeightedList items;
+    items.reserve(m_words.size() + m_addedWords.size());
+    for (const QString &word : std::as_const(m_words))
+        items.append(1, word);
+    for (const QString &word : std::as_const(m_addedWords))
+        items.append(1, word);
+    m_completion->setWeightedItems(items);
     updateStatus();
 }
 

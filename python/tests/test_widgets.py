@@ -288,3 +288,62 @@ def test_email_validator(window, text, state):
     edit.setText(text)
     assert edit.hasAcceptableInput() == (state == ZelEmailValidator.State.Acceptable)
     assert validator.fixup("  a@b.c ") == "a@b.c"
+
+
+def test_history_tidy_up(window, show, qtbot, tmp_path):
+    from PyQt6.QtCore import QDate, QDateTime, QTime, QTimeZone
+
+    from ZelCompletion import ZelConfigGroup, ZelSharedConfig, ZelStandardShortcut, ZelWeightedList
+
+    start = QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone.utc())
+    now = [start]
+    history = ZelHistoryComboBox(window)
+    window.layout().addWidget(history)
+    history.setClock(lambda: now[0])
+    history.setCompletionMode(Mode.CompletionDropdown)
+    for text in ["alpha", "alpine", "alpha"]:
+        history.addToHistory(text)
+    assert history.entryTime(0) == start
+
+    # Shift+Delete removes the highlighted popup row once switched on.
+    assert ZelStandardShortcut.deleteCompletionEntry() == [QKeySequence("Shift+Del")]
+    history.setEntryRemovalEnabled(True)
+    removed = []
+    history.completionEntryRemoved.connect(removed.append)
+    show(window, history.lineEdit())
+    history.clearEditText()
+    qtbot.keyClicks(history.lineEdit(), "al")
+    qtbot.waitUntil(lambda: popup_rows(history.lineEdit()) == ["alpha", "alpine"])
+    qtbot.keyClick(history.lineEdit(), Qt.Key.Key_Down)
+    qtbot.keyClick(history.lineEdit(), Qt.Key.Key_Delete, Qt.KeyboardModifier.ShiftModifier)
+    assert removed == ["alpha"]
+    assert history.historyItems() == ["alpine"]
+
+    # Texts with colons, commas and line breaks survive a save and a restore.
+    history.addToHistory("localhost:8080")
+    history.addToHistory("a,b\nc")
+    path = str(tmp_path / "historyrc")
+    config = ZelSharedConfig.openConfig(path, ZelSharedConfig.OpenFlag.SimpleConfig)
+    group = ZelConfigGroup(config, "History")
+    assert history.saveHistory(group)
+    restored = ZelHistoryComboBox()
+    restored.setClock(lambda: now[0])
+    assert restored.restoreHistory(group)
+    assert restored.historyItems() == ["a,b\nc", "localhost:8080", "alpine"]
+    weights = {item.text(): item.weight() for item in restored.completionObject().weightedItems()}
+    assert weights == {"a,b\nc": 1, "localhost:8080": 1, "alpine": 1}
+
+    # Entries older than the maximum age go.
+    now[0] = start.addSecs(500)
+    restored.addToHistory("fresh")
+    restored.setMaximumAge(100)
+    assert restored.historyItems() == ["fresh"]
+
+    # Weighted items parse nothing.
+    completion = ZelCompletion()
+    completion.setOrder(ZelCompletion.CompOrder.Weighted)
+    hosts = ZelWeightedList()
+    hosts.append(3, "localhost:8080")
+    hosts.append(5, "localhost:443")
+    completion.setWeightedItems(hosts)
+    assert completion.allMatches("local") == ["localhost:443", "localhost:8080"]

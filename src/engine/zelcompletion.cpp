@@ -830,6 +830,29 @@ void ZelCompletion::addItem(const QString &item, unsigned int weight)
     }
 }
 
+void ZelCompletion::insertWeightedItems(const ZelWeightedList &items)
+{
+    Q_D(ZelCompletion);
+    d->resetMatches();
+    for (const ZelWeightedItem &item : items) {
+        addItem(item.text(), unsigned(qMax(1, item.weight())));
+    }
+}
+
+void ZelCompletion::setWeightedItems(const ZelWeightedList &items)
+{
+    clear();
+    insertWeightedItems(items);
+}
+
+ZelWeightedList ZelCompletion::weightedItems() const
+{
+    Q_D(const ZelCompletion);
+    ZelWeightedList list;
+    ZelCompTree::collectSubtree(d->treeRoot.get(), QString(), list, false);
+    return list;
+}
+
 void ZelCompletion::removeItem(const QString &item)
 {
     Q_D(ZelCompletion);

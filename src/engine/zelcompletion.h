@@ -404,6 +404,21 @@ public Q_SLOTS:
      */
     void addItem(const QString &item, unsigned int weight);
 
+    /**
+     * Adds each item of @p items with its weight, without removing any.
+     * Unlike insertItems(), nothing is parsed: "localhost:8080" stays
+     * "localhost:8080", whatever the order. The weights count as in
+     * addItem(const QString &, unsigned int); a weight below 1 counts as 1.
+     */
+    void insertWeightedItems(const ZelWeightedList &items);
+    /** Replaces all items with @p items, taken as insertWeightedItems() does. */
+    void setWeightedItems(const ZelWeightedList &items);
+    /**
+     * All items, each once with its weight, in tree order. The texts are
+     * the items as stored, without a ":weight" suffix in any order.
+     */
+    ZelWeightedList weightedItems() const;
+
     /** Removes @p item, if stored, and drops the matches of the latest search. */
     void removeItem(const QString &item);
 

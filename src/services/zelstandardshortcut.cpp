@@ -131,6 +131,8 @@ QList<QKeySequence> ZelStandardShortcut::defaultShortcut(StandardShortcut id)
         return seq({Qt::CTRL | Qt::Key_T});
     case ShowCompletions:
         return seq({Qt::ALT | Qt::Key_Down});
+    case DeleteCompletionEntry:
+        return seq({Qt::SHIFT | Qt::Key_Delete});
     case AccelNone:
         break;
     }
@@ -254,4 +256,8 @@ QList<QKeySequence> ZelStandardShortcut::substringCompletion()
 QList<QKeySequence> ZelStandardShortcut::showCompletions()
 {
     return shortcut(ShowCompletions);
+}
+QList<QKeySequence> ZelStandardShortcut::deleteCompletionEntry()
+{
+    return shortcut(DeleteCompletionEntry);
 }

@@ -51,6 +51,12 @@ public:
         NextCompletion = 46, ///< Next completion match.
         SubstringCompletion = 47, ///< Substring completion.
         ShowCompletions = 48, ///< List the matches of the text in the completion popup.
+        /**
+         * Remove the highlighted entry of the completion popup. Acts only in
+         * widgets whose entry removal the application switched on; elsewhere
+         * the keys keep their other meanings (Shift+Delete also cuts).
+         */
+        DeleteCompletionEntry = 49,
     };
     Q_ENUM(StandardShortcut)
 
@@ -91,6 +97,7 @@ public:
     static QList<QKeySequence> nextCompletion(); ///< Keys of NextCompletion.
     static QList<QKeySequence> substringCompletion(); ///< Keys of SubstringCompletion.
     static QList<QKeySequence> showCompletions(); ///< Keys of ShowCompletions.
+    static QList<QKeySequence> deleteCompletionEntry(); ///< Keys of DeleteCompletionEntry.
 };
 
 #endif // ZELSTANDARDSHORTCUT_H

@@ -228,6 +228,21 @@ bool ZelComboBox::isMatchAnywhereMenuEntryShown() const
     return d->matchAnywhereMenuEntryShown;
 }
 
+void ZelComboBox::setEntryRemovalEnabled(bool enable)
+{
+    Q_D(ZelComboBox);
+    d->entryRemovalEnabled = enable;
+    if (d->zelLineEdit) {
+        d->zelLineEdit->setEntryRemovalEnabled(enable);
+    }
+}
+
+bool ZelComboBox::isEntryRemovalEnabled() const
+{
+    Q_D(const ZelComboBox);
+    return d->entryRemovalEnabled;
+}
+
 ZelCompletionBox *ZelComboBox::completionBox(bool create)
 {
     Q_D(ZelComboBox);
@@ -298,6 +313,8 @@ void ZelComboBox::setLineEdit(QLineEdit *edit)
     zelEdit->setTokenSeparators(d->tokenSeparators);
     zelEdit->setTokenSeparatorAppended(d->tokenSeparatorAppended);
     zelEdit->setMatchAnywhere(d->matchAnywhere);
+    zelEdit->setEntryRemovalEnabled(d->entryRemovalEnabled);
+    connect(zelEdit, &ZelLineEdit::completionEntryRemoved, this, &ZelComboBox::completionEntryRemoved);
     connect(zelEdit, &ZelLineEdit::matchAnywhereChanged, this, [this, d](bool enabled) {
         d->matchAnywhere = enabled;
         Q_EMIT matchAnywhereChanged(enabled);

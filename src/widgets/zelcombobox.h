@@ -47,6 +47,9 @@ class ZELCOMPLETION_EXPORT ZelComboBox : public QComboBox, public ZelCompletionB
     Q_PROPERTY(QString tokenSeparators READ tokenSeparators WRITE setTokenSeparators)
     /// Whether accepting a popup row for an entry adds a separator and a space. Default: true.
     Q_PROPERTY(bool tokenSeparatorAppended READ isTokenSeparatorAppended WRITE setTokenSeparatorAppended)
+    /// Whether the delete-entry shortcut removes the popup's highlighted row (see
+    /// ZelLineEdit::setEntryRemovalEnabled()).
+    Q_PROPERTY(bool entryRemovalEnabled READ isEntryRemovalEnabled WRITE setEntryRemovalEnabled)
 
 public:
     /** Creates a read-only combo box (no editor). */
@@ -134,6 +137,14 @@ public:
     bool isMatchAnywhereMenuEntryShown() const;
 
     /**
+     * Sets ZelLineEdit::isEntryRemovalEnabled() of the editor, and of every
+     * later editor. Off by default.
+     */
+    void setEntryRemovalEnabled(bool enable);
+    /** Returns whether the user can remove the popup's highlighted row. */
+    bool isEntryRemovalEnabled() const;
+
+    /**
      * Returns the line edit's popup, created first if @p create is true;
      * @c nullptr without a ZelLineEdit.
      */
@@ -179,6 +190,9 @@ Q_SIGNALS:
 
     /** matchAnywhere() changed to @p enabled, in code or in the editor's context menu. */
     void matchAnywhereChanged(bool enabled);
+
+    /** The user removed the popup row holding @p text (see setEntryRemovalEnabled()). */
+    void completionEntryRemoved(const QString &text);
 
     /**
      * The line edit is about to show @p contextMenu; receivers may add

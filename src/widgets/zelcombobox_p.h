@@ -33,6 +33,7 @@ public:
     bool matchAnywhereMenuEntryShown = false;
     QString tokenSeparators;
     bool tokenSeparatorAppended = true;
+    bool entryRemovalEnabled = false;
     QPointer<QMenu> contextMenu;
     QMetaObject::Connection lineEditDestroyedConnection;
 };

@@ -271,9 +271,14 @@ bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
     }
 
     switch (type) {
-    case QEvent::ShortcutOverride:
+    case QEvent::ShortcutOverride: {
+        const ZelKeyActions actions = ZelKeyActions::of(static_cast<QKeyEvent *>(e));
+        if (d->removesEntry(actions)) {
+            e->accept();
+            return true;
+        }
         // The popup's keys, so that no shortcut takes them while it is shown.
-        switch (ZelKeyActions::of(static_cast<QKeyEvent *>(e)).plainKey()) {
+        switch (actions.plainKey()) {
         case ZelKeyAction::None:
         case ZelKeyAction::Left:
         case ZelKeyAction::Right:
@@ -283,6 +288,7 @@ bool ZelCompletionBox::eventFilter(QObject *o, QEvent *e)
             return true;
         }
         break;
+    }
     case QEvent::FocusOut:
         if (static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason) {
             hide();
@@ -317,7 +323,12 @@ bool ZelCompletionBoxPrivate::navigationKey(QKeyEvent *ev, QWidget *field)
 {
     // Only events of the field and its ancestors come here.
     Q_ASSERT(field);
-    switch (ZelKeyActions::of(ev).plainKey()) {
+    const ZelKeyActions actions = ZelKeyActions::of(ev);
+    if (removesEntry(actions)) {
+        q->removeCurrentEntry();
+        return true;
+    }
+    switch (actions.plainKey()) {
     case ZelKeyAction::Cancel:
         if (!cancelledText.isNull()) {
             const QPointer<ZelCompletionBox> self(q);
@@ -377,6 +388,12 @@ bool ZelCompletionBoxPrivate::navigationKey(QKeyEvent *ev, QWidget *field)
     default:
         return false;
     }
+}
+
+bool ZelCompletionBoxPrivate::removesEntry(const ZelKeyActions &actions) const
+{
+    // Without a highlighted row the keys keep their meaning in the field.
+    return entryRemovalEnabled && q->currentItem() && actions.has(ZelKeyAction::DeleteCompletionEntry);
 }
 
 void ZelCompletionBoxPrivate::tabKey(QWidget *field)
@@ -639,4 +656,50 @@ void ZelCompletionBox::setItems(const QStringList &items)
     if (isVisible() && size().height() != sizeHint().height()) {
         resizeAndReposition();
     }
+}
+
+bool ZelCompletionBox::isEntryRemovalEnabled() const
+{
+    Q_D(const ZelCompletionBox);
+    return d->entryRemovalEnabled;
+}
+
+void ZelCompletionBox::setEntryRemovalEnabled(bool enable)
+{
+    Q_D(ZelCompletionBox);
+    d->entryRemovalEnabled = enable;
+}
+
+bool ZelCompletionBox::removeCurrentEntry()
+{
+    Q_D(ZelCompletionBox);
+    QListWidgetItem *const current = currentItem();
+    if (!current) {
+        return false;
+    }
+    const int row = this->row(current);
+    const QString text = current->text();
+    {
+        // The highlight is set once below, so the field hears of one row only.
+        const QSignalBlocker blocker(this);
+        delete takeItem(row);
+        setCurrentRow(-1);
+    }
+    const QPointer<ZelCompletionBox> self(this);
+    if (count() == 0) {
+        const QString typed = d->cancelledText;
+        hide();
+        if (!typed.isNull()) {
+            Q_EMIT userCancelled(typed);
+        }
+    } else {
+        setCurrentRow(qMin(row, count() - 1));
+        if (self && isVisible() && size().height() != sizeHint().height()) {
+            resizeAndReposition();
+        }
+    }
+    if (self) {
+        Q_EMIT entryRemoved(text);
+    }
+    return true;
 }

@@ -45,6 +45,8 @@ class ZELCOMPLETION_EXPORT ZelCompletionBox : public QListWidget
     Q_PROPERTY(bool activateOnSelect READ activateOnSelect WRITE setActivateOnSelect)
     /// Whether screen readers hear how many rows the box shows and which one is highlighted. Default: true.
     Q_PROPERTY(bool accessibilityAnnouncements READ accessibilityAnnouncements WRITE setAccessibilityAnnouncements)
+    /// Whether the delete-entry shortcut removes the highlighted row. Default: false.
+    Q_PROPERTY(bool entryRemovalEnabled READ isEntryRemovalEnabled WRITE setEntryRemovalEnabled)
 
 public:
     /**
@@ -91,6 +93,25 @@ public:
     /// The texts of all rows, first to last.
     QStringList items() const;
 
+    /**
+     * Whether the keys of ZelStandardShortcut::DeleteCompletionEntry
+     * (Shift+Delete by default), pressed in the field while a row is
+     * highlighted, remove that row (see removeCurrentEntry()). Off by
+     * default: the keys then reach the field as before, where Shift+Delete
+     * cuts.
+     */
+    bool isEntryRemovalEnabled() const;
+
+    /**
+     * Removes the highlighted row and emits entryRemoved() with its text.
+     * The row that took its place (or the new last row) is highlighted and
+     * the box stays open; removing the only row hides the box and, when a
+     * cancelled text is set, emits userCancelled() with it so that the
+     * field gets back what was typed.
+     * @return false, changing nothing, when no row is highlighted
+     */
+    bool removeCurrentEntry();
+
 public Q_SLOTS:
     /**
      * Inserts @p items before row @p index (a negative index inserts at the
@@ -123,6 +144,9 @@ public Q_SLOTS:
     /// Turns the accessibility announcements of the box on or off.
     void setAccessibilityAnnouncements(bool enable);
 
+    /// Turns the removal of rows by the delete-entry shortcut on or off; see isEntryRemovalEnabled().
+    void setEntryRemovalEnabled(bool enable);
+
     /// Moves the highlight one row down, from the last row to the first.
     void down();
 
@@ -154,6 +178,13 @@ Q_SIGNALS:
 
     /// The user pressed Escape while a cancelled text was set; carries that text.
     void userCancelled(const QString &);
+
+    /**
+     * The row holding @p text was removed by removeCurrentEntry() (the
+     * delete-entry shortcut). Receivers remove the text from where the rows
+     * come from, so that it is not offered again.
+     */
+    void entryRemoved(const QString &text);
 
 protected:
     /**

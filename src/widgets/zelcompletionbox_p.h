@@ -13,6 +13,7 @@
 class QKeyEvent;
 class QWidget;
 class ZelCompletionBox;
+class ZelKeyActions;
 
 // Paints plain text rows of the built-in styles with one text layout per row
 // instead of the several that the style's general item code builds (the rows
@@ -38,12 +39,15 @@ public:
         , tabHandling(true)
         , upwardBox(false)
         , activateOnSelect(true)
+        , entryRemovalEnabled(false)
     {
     }
 
     // The popup's keys, pressed in @p field; returns true when the key is used up.
     bool navigationKey(QKeyEvent *ev, QWidget *field);
     void tabKey(QWidget *field);
+    // Whether @p actions remove the highlighted row.
+    bool removesEntry(const ZelKeyActions &actions) const;
     // A press outside the box: takes the highlighted row where the box
     // does not activate on selection, and hides the box.
     void outsidePress(QWidget *pressed);
@@ -57,6 +61,7 @@ public:
     // Placed above the field at the last show, so growth keeps the bottom edge.
     bool upwardBox : 1;
     bool activateOnSelect : 1;
+    bool entryRemovalEnabled : 1;
 };
 
 #endif // ZELCOMPLETIONBOX_P_H

@@ -4,17 +4,188 @@
 #include "zelkeyaction_p.h"
 
 #include <zelcompletion.h>
+#include <zelconfiggroup.h>
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
+namespace
+{
+// The time an entry was last added, kept with the row so that it follows
+// the row wherever the list moves it.
+constexpr int entryTimeRole = Qt::UserRole + 0x5a48;
+
+// What saveHistory() writes: the format version, and the entries as one
+// comma-separated list cut into parts "History0", "History1", ..., since
+// the file reader skips lines longer than 64 KiB. A part holds at most
+// partLength code units (3 bytes of UTF-8 each at most, or 4 for a pair).
+const QLatin1String formatKey("HistoryFormat");
+const QLatin1String partsKey("HistoryParts");
+const QLatin1String partKeyPrefix("History");
+constexpr int formatVersion = 1;
+constexpr qsizetype partLength = 16000;
+
+QString partKey(int part)
+{
+    return partKeyPrefix + QString::number(part);
+}
+
+// An entry's text in a form that the configuration file keeps exactly: the
+// separators of the saved list (",", ":"), the characters the file format
+// reads itself (backslash, "=", "[", "]", ";", "#"), control and white-space
+// characters (the file trims values, so a part may neither start nor end
+// with one, and breaks lines), and surrogates without their partner (which
+// UTF-8 cannot hold) become a backslash, "u" and four hex digits.
+QString escapeEntry(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        bool escape = c.isSurrogate() || u < 0x20 || (u >= 0x7f && u < 0xa0);
+        if (!escape) {
+            switch (u) {
+            case u'\\':
+            case u',':
+            case u':':
+            case u'=':
+            case u'[':
+            case u']':
+            case u';':
+            case u'#':
+                escape = true;
+                break;
+            default:
+                escape = c.isSpace();
+                break;
+            }
+        }
+        if (escape) {
+            out += QLatin1String("\\u");
+            out += QString::number(u, 16).rightJustified(4, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The text that escapeEntry() made @p escaped from; false for anything it
+// cannot have made.
+bool unescapeEntry(QStringView escaped, QString *text)
+{
+    text->clear();
+    text->reserve(escaped.size());
+    const qsizetype n = escaped.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = escaped.at(i);
+        if (c != QLatin1Char('\\')) {
+            *text += c;
+            continue;
+        }
+        if (i + 6 > n || escaped.at(i + 1) != QLatin1Char('u')) {
+            return false;
+        }
+        bool ok = false;
+        const uint code = escaped.mid(i + 2, 4).toUInt(&ok, 16);
+        if (!ok) {
+            return false;
+        }
+        *text += QChar(char16_t(code));
+        i += 5;
+    }
+    return true;
+}
+} // namespace
+
 ZelHistoryComboBoxPrivate::~ZelHistoryComboBoxPrivate() = default;
+
+QDateTime ZelHistoryComboBoxPrivate::now() const
+{
+    return clock ? clock().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+void ZelHistoryComboBoxPrivate::stamp(int index)
+{
+    setTime(index, now());
+}
+
+void ZelHistoryComboBoxPrivate::setTime(int index, const QDateTime &time)
+{
+    // Silently: QComboBox writes the current row's text into the editor on
+    // every change of its data, which would overwrite what the user typed.
+    // No view shows this role.
+    const QSignalBlocker blocker(hq()->model());
+    hq()->setItemData(index, time, entryTimeRole);
+}
+
+void ZelHistoryComboBoxPrivate::removeRows(const QList<int> &rows)
+{
+    ZelHistoryComboBox *const box = hq();
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        box->removeItem(*it);
+        // The entries behind a removed one move up by one: a rotation
+        // standing on one of them, or on the removed one, moves with them, so
+        // that the next step shows the entry it would have shown.
+        if (rotationIndex >= 0 && *it <= rotationIndex) {
+            --rotationIndex;
+        }
+    }
+}
+
+int ZelHistoryComboBoxPrivate::expire()
+{
+    ZelHistoryComboBox *const box = hq();
+    if (maximumAge <= 0 || box->count() == 0) {
+        return 0;
+    }
+    const QDateTime current = now();
+    QList<int> rows;
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) {
+        const QDateTime added = box->itemData(i, entryTimeRole).toDateTime();
+        if (added.isValid() && added.secsTo(current) > maximumAge) {
+            rows.append(i);
+            texts.append(box->itemText(i));
+        }
+    }
+    if (rows.isEmpty()) {
+        return 0;
+    }
+    // Expiry runs while the user types: the text and cursor stay as they are.
+    const QString text = box->currentText();
+    QLineEdit *const edit = box->lineEdit();
+    const int cursor = edit ? edit->cursorPosition() : 0;
+    removeRows(rows);
+    if (box->compObj()) {
+        for (const QString &gone : std::as_const(texts)) {
+            forgetIfGone(gone);
+        }
+    }
+    if (box->currentText() != text) {
+        box->setEditText(text);
+        if (edit) {
+            edit->setCursorPosition(cursor);
+        }
+    }
+    return int(rows.size());
+}
 
 void ZelHistoryComboBoxPrivate::init(bool useCompletion)
 {
@@ -46,6 +217,12 @@ void ZelHistoryComboBoxPrivate::init(bool useCompletion)
             simulateActivated(text);
         },
         Qt::QueuedConnection);
+
+    QObject::connect(box, &ZelComboBox::completionEntryRemoved, box, &ZelHistoryComboBox::removeFromHistory);
+    // Before the line edit completes: what expired is not offered.
+    QObject::connect(box, &ZelComboBox::completion, box, [this]() {
+        expire();
+    });
 
     box->setEditable(true);
 }
@@ -102,6 +279,7 @@ void ZelHistoryComboBoxPrivate::rotateUp()
     ZelHistoryComboBox *const box = hq();
     Q_ASSERT(rotationIndex >= -1);
     if (rotationIndex == -1) {
+        expire();
         typedText = box->currentText();
     }
     ++rotationIndex;
@@ -134,6 +312,7 @@ void ZelHistoryComboBoxPrivate::rotateDown()
 {
     ZelHistoryComboBox *const box = hq();
     if (rotationIndex == -1) {
+        expire();
         typedText = box->currentText();
     }
     --rotationIndex;
@@ -249,6 +428,7 @@ void ZelHistoryComboBox::insertItems(const QStringList &items)
             continue;
         }
         addItem(d->iconFor(item), item);
+        d->stamp(count() - 1);
     }
 }
 
@@ -258,7 +438,9 @@ void ZelHistoryComboBox::addToHistory(const QString &item)
     if (item.isEmpty()) {
         return;
     }
+    d->expire();
     if (count() > 0 && itemText(0) == item) {
+        d->stamp(0);
         return;
     }
 
@@ -283,6 +465,9 @@ void ZelHistoryComboBox::addToHistory(const QString &item)
 
     insertItem(0, d->iconFor(item), item);
     const bool inserted = count() > 0 && itemText(0) == item;
+    if (inserted) {
+        d->stamp(0);
+    }
     if (wasCurrent && inserted) {
         setCurrentIndex(0);
     }
@@ -312,12 +497,16 @@ bool ZelHistoryComboBox::removeFromHistory(const QString &item)
         return false;
     }
 
+    Q_D(ZelHistoryComboBox);
     const QString text = currentText();
-    bool removed = false;
-    for (int i = findText(item); i != -1; i = findText(item)) {
-        removeItem(i);
-        removed = true;
+    QList<int> rows;
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i) == item) {
+            rows.append(i);
+        }
     }
+    const bool removed = !rows.isEmpty();
+    d->removeRows(rows);
 
     if (removed && compObj()) {
         completionObject(true)->removeItem(item);
@@ -326,6 +515,164 @@ bool ZelHistoryComboBox::removeFromHistory(const QString &item)
     }
     setEditText(text);
     return removed;
+}
+
+void ZelHistoryComboBox::setMaximumAge(qint64 seconds)
+{
+    Q_D(ZelHistoryComboBox);
+    d->maximumAge = qMax<qint64>(0, seconds);
+    d->expire();
+}
+
+qint64 ZelHistoryComboBox::maximumAge() const
+{
+    Q_D(const ZelHistoryComboBox);
+    return d->maximumAge;
+}
+
+QDateTime ZelHistoryComboBox::entryTime(int index) const
+{
+    if (index < 0 || index >= count()) {
+        return QDateTime();
+    }
+    return itemData(index, entryTimeRole).toDateTime();
+}
+
+void ZelHistoryComboBox::setClock(const std::function<QDateTime()> &clock)
+{
+    Q_D(ZelHistoryComboBox);
+    d->clock = clock;
+}
+
+int ZelHistoryComboBox::removeExpiredEntries()
+{
+    Q_D(ZelHistoryComboBox);
+    return d->expire();
+}
+
+bool ZelHistoryComboBox::saveHistory(ZelConfigGroup &group) const
+{
+    Q_D(const ZelHistoryComboBox);
+    if (!group.isValid()) {
+        return false;
+    }
+    QHash<QString, int> weights;
+    if (ZelCompletion *const comp = compObj()) {
+        const ZelWeightedList items = comp->weightedItems();
+        weights.reserve(items.size());
+        for (const ZelWeightedItem &item : items) {
+            weights.insert(item.text(), item.weight());
+        }
+    }
+    const QDateTime current = d->now();
+    QStringList entries;
+    entries.reserve(count());
+    for (int i = 0; i < count(); ++i) {
+        const QString text = itemText(i);
+        const QDateTime added = itemData(i, entryTimeRole).toDateTime();
+        if (d->maximumAge > 0 && added.isValid() && added.secsTo(current) > d->maximumAge) {
+            continue;
+        }
+        entries.append(escapeEntry(text) + QLatin1Char(':') + QString::number(weights.value(text, 1)) + QLatin1Char(':')
+                       + (added.isValid() ? QString::number(added.toMSecsSinceEpoch()) : QString()));
+    }
+    const QString all = entries.join(QLatin1Char(','));
+    QStringList parts;
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype length = qMin(partLength, all.size() - start);
+        // A part never ends between the halves of a pair.
+        if (start + length < all.size() && all.at(start + length - 1).isHighSurrogate()) {
+            --length;
+        }
+        parts.append(all.mid(start, length));
+        start += length;
+    }
+    const int oldParts = group.readEntry(partsKey, 0);
+    bool written = group.writeEntry(formatKey, QString::number(formatVersion))
+        && group.writeEntry(partsKey, QString::number(parts.size()));
+    for (int i = 0; written && i < parts.size(); ++i) {
+        written = group.writeEntry(partKey(i), parts.at(i));
+    }
+    for (int i = int(parts.size()); i < oldParts; ++i) {
+        group.deleteEntry(partKey(i));
+    }
+    return written;
+}
+
+bool ZelHistoryComboBox::restoreHistory(const ZelConfigGroup &group)
+{
+    Q_D(ZelHistoryComboBox);
+    if (!group.isValid() || group.readEntry(formatKey, QString()) != QString::number(formatVersion)) {
+        return false;
+    }
+    struct Entry {
+        QString text;
+        int weight;
+        QDateTime added;
+    };
+    QList<Entry> entries;
+    bool ok = false;
+    const int parts = group.readEntry(partsKey, QString()).toInt(&ok);
+    if (!ok || parts < 0) {
+        return false;
+    }
+    QString value;
+    for (int i = 0; i < parts; ++i) {
+        if (!group.hasKey(partKey(i))) {
+            return false;
+        }
+        value += group.readEntry(partKey(i), QString());
+    }
+    if (!value.isEmpty()) {
+        const QList<QStringView> pieces = QStringView(value).split(QLatin1Char(','));
+        entries.reserve(pieces.size());
+        for (const QStringView piece : pieces) {
+            const QList<QStringView> fields = piece.split(QLatin1Char(':'));
+            if (fields.size() != 3) {
+                return false;
+            }
+            Entry entry;
+            entry.weight = fields.at(1).toInt(&ok);
+            if (!ok || entry.weight < 0 || !unescapeEntry(fields.at(0), &entry.text)) {
+                return false;
+            }
+            if (!fields.at(2).isEmpty()) {
+                const qint64 msecs = fields.at(2).toLongLong(&ok);
+                if (!ok) {
+                    return false;
+                }
+                entry.added = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+            }
+            entries.append(std::move(entry));
+        }
+    }
+
+    QComboBox::clear();
+    reset();
+    ZelWeightedList weighted;
+    QHash<QString, bool> seen;
+    const int limit = qMax(0, maxCount());
+    for (const Entry &entry : std::as_const(entries)) {
+        if (count() >= limit) {
+            break;
+        }
+        // The history never holds empty texts.
+        if (entry.text.isEmpty()) {
+            continue;
+        }
+        addItem(d->iconFor(entry.text), entry.text);
+        d->setTime(count() - 1, entry.added.isValid() ? entry.added : d->now());
+        if (!seen.contains(entry.text)) {
+            seen.insert(entry.text, true);
+            weighted.append(entry.weight, entry.text);
+        }
+    }
+    if (ZelCompletion *const comp = compObj()) {
+        comp->setWeightedItems(weighted);
+    }
+    d->expire();
+    clearEditText();
+    return true;
 }
 
 void ZelHistoryComboBox::clearHistory()

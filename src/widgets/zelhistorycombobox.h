@@ -5,6 +5,7 @@
 
 #include <zelcombobox.h>
 
+#include <QDateTime>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 class QKeyEvent;
 class QMenu;
 class QWheelEvent;
+class ZelConfigGroup;
 class ZelHistoryComboBoxPrivate;
 
 /**
@@ -27,14 +29,20 @@ class ZelHistoryComboBoxPrivate;
  * wheel walk through the history and back to the text that was typed before
  * the walk began. The line edit's context menu gets a "Clear History" entry.
  *
- * Loading and saving the history (historyItems(), setHistoryItems()) is left
- * to the application.
+ * The application can load and save the texts itself (historyItems(),
+ * setHistoryItems()), or the whole history with weights and time stamps
+ * through saveHistory() and restoreHistory(). Each entry carries the time
+ * it was last added; with a maximumAge() entries older than that leave the
+ * history and the completion object. With entryRemovalEnabled() the user
+ * removes the highlighted popup row with Shift+Delete.
  */
 class ZELCOMPLETION_EXPORT ZelHistoryComboBox : public ZelComboBox
 {
     Q_OBJECT
     /// The history, newest first; writing it leaves the completion object alone.
     Q_PROPERTY(QStringList historyItems READ historyItems WRITE setHistoryItems)
+    /// The age in seconds after which an entry leaves the history; 0 (the default) keeps entries forever.
+    Q_PROPERTY(qint64 maximumAge READ maximumAge WRITE setMaximumAge)
 
 public:
     /** Creates a history combo box that completes from its history. */
@@ -87,6 +95,50 @@ public:
     // Code written for QComboBox keeps compiling.
     using QComboBox::insertItems;
 
+    /**
+     * Sets the age in seconds after which an entry leaves the history and
+     * the completion object; 0 or less keeps entries forever (the default).
+     * The age counts from the time the entry was last added (or restored
+     * with its time stamp). Expired entries go at once, and then whenever
+     * the history is used: on addToHistory(), while the user types, when a
+     * rotation starts, on restoreHistory() and on removeExpiredEntries();
+     * saveHistory() leaves them out.
+     */
+    void setMaximumAge(qint64 seconds);
+    /** Returns the maximum age of an entry in seconds; 0 means no limit. */
+    qint64 maximumAge() const;
+
+    /**
+     * Returns the time at which the entry at @p index was last added, in
+     * UTC; an invalid time for an index out of range.
+     */
+    QDateTime entryTime(int index) const;
+
+    /**
+     * Sets the clock that time stamps and ages are read from; an empty
+     * function means QDateTime::currentDateTimeUtc().
+     */
+    void setClock(const std::function<QDateTime()> &clock);
+
+    /**
+     * Writes the whole history (texts, newest first, with the weights of the
+     * completion object and the time stamps) to @p group, replacing what an
+     * earlier call wrote there. Any text survives, commas, colons, line
+     * breaks and lone surrogates included. Expired entries are not written.
+     * Call ZelConfigGroup::sync() to put it on disk.
+     * @return false when the group is invalid or refused the entries
+     */
+    bool saveHistory(ZelConfigGroup &group) const;
+
+    /**
+     * Replaces the history by the one saveHistory() wrote to @p group, cut
+     * to maxCount(), and (with a completion object) the completion object's
+     * items by its texts and weights. Expired entries are dropped.
+     * @return false, changing nothing, when the group holds no history in a
+     * known format
+     */
+    bool restoreHistory(const ZelConfigGroup &group);
+
 public Q_SLOTS:
     /**
      * Adds @p item as the newest entry. Older entries with the same text go
@@ -104,6 +156,13 @@ public Q_SLOTS:
 
     /** Ends a rotation through the history. */
     void reset();
+
+    /**
+     * Removes the entries older than maximumAge() from the history and the
+     * completion object; the edit text is kept.
+     * @return the number of entries removed
+     */
+    int removeExpiredEntries();
 
 Q_SIGNALS:
     /** The user cleared the history through the context menu. */

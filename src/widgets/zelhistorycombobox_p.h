@@ -4,6 +4,8 @@
 #include "zelcombobox_p.h"
 #include "zelhistorycombobox.h"
 
+#include <QDateTime>
+
 #include <functional>
 
 class ZelHistoryComboBoxPrivate : public ZelComboBoxPrivate
@@ -24,6 +26,15 @@ public:
     QIcon iconFor(const QString &text) const;
     // Drops a text from the completion object once no entry has it any more.
     void forgetIfGone(const QString &text);
+    // The clock's time, in UTC.
+    QDateTime now() const;
+    // Sets the time stamp of the entry at @p index (to the clock's time).
+    void stamp(int index);
+    void setTime(int index, const QDateTime &time);
+    // Removes the rows at @p rows (in rising order) and keeps a rotation
+    // standing on the entries that stay.
+    void removeRows(const QList<int> &rows);
+    int expire();
 
     // The owner, through the back pointer of the base.
     ZelHistoryComboBox *hq() const
@@ -35,6 +46,8 @@ public:
     int rotationIndex = -1;
     bool rotatedPastEnd : 1;
     std::function<QIcon(const QString &)> iconProvider;
+    std::function<QDateTime()> clock;
+    qint64 maximumAge = 0;
 };
 
 #endif // ZELHISTORYCOMBOBOX_P_H

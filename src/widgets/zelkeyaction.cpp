@@ -35,6 +35,7 @@ constexpr StandardRow standardRows[] = {
     {Shortcut::RotateUp, Action::RotateUp},
     {Shortcut::RotateDown, Action::RotateDown},
     {Shortcut::ShowCompletions, Action::ShowCompletions},
+    {Shortcut::DeleteCompletionEntry, Action::DeleteCompletionEntry},
 };
 
 // The widget's key bindings, and the standard shortcut of an empty one.

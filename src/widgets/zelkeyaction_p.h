@@ -43,6 +43,8 @@ enum class ZelKeyAction : quint8 {
     SubstringCompletion,
     // Lists the matches of the text in the popup.
     ShowCompletions,
+    // Removes the popup's highlighted entry where the widget allows it.
+    DeleteCompletionEntry,
     // Qt's own Select All keys.
     SelectAll,
     // Line editing keys that QLineEdit takes on X11 (Ctrl+E, Ctrl+U).

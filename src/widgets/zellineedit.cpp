@@ -196,7 +196,19 @@ void ZelLineEdit::setCompletionBox(ZelCompletionBox *box)
         return;
     }
     d->completionBox = box;
-    if (!box || !handleSignals()) {
+    if (!box) {
+        return;
+    }
+    box->setEntryRemovalEnabled(d->entryRemovalEnabled);
+    connect(box, &ZelCompletionBox::entryRemoved, this, [this](const QString &text) {
+        // Only the rows the line edit made from its completion object are its to forget.
+        ZelCompletion *const comp = compObj();
+        if (comp && handleSignals() && !completionSource()) {
+            comp->removeItem(text);
+        }
+        Q_EMIT completionEntryRemoved(text);
+    });
+    if (!handleSignals()) {
         return;
     }
 
@@ -555,4 +567,19 @@ void ZelLineEdit::rotateText(ZelCompletionBase::KeyBindingType type)
     if (!input.isEmpty() && input != shown) {
         setCompletedText(input, hasSelectedText());
     }
+}
+
+void ZelLineEdit::setEntryRemovalEnabled(bool enable)
+{
+    Q_D(ZelLineEdit);
+    d->entryRemovalEnabled = enable;
+    if (d->completionBox) {
+        d->completionBox->setEntryRemovalEnabled(enable);
+    }
+}
+
+bool ZelLineEdit::isEntryRemovalEnabled() const
+{
+    Q_D(const ZelLineEdit);
+    return d->entryRemovalEnabled;
 }

@@ -61,6 +61,8 @@ class ZELCOMPLETION_EXPORT ZelLineEdit : public QLineEdit, public ZelCompletionB
     Q_PROPERTY(QString tokenSeparators READ tokenSeparators WRITE setTokenSeparators)
     /// Whether accepting a popup row for an entry adds a separator and a space. Default: true.
     Q_PROPERTY(bool tokenSeparatorAppended READ isTokenSeparatorAppended WRITE setTokenSeparatorAppended)
+    /// Whether the delete-entry shortcut removes the popup's highlighted row. Default: false.
+    Q_PROPERTY(bool entryRemovalEnabled READ isEntryRemovalEnabled WRITE setEntryRemovalEnabled)
 
 public:
     /**
@@ -139,6 +141,18 @@ public:
     void setTokenSeparatorAppended(bool append);
     /** Returns whether accepting a popup row adds a separator. */
     bool isTokenSeparatorAppended() const;
+
+    /**
+     * Lets the user remove the highlighted row of the popup with the keys
+     * of ZelStandardShortcut::DeleteCompletionEntry (Shift+Delete by
+     * default). The text then leaves the completion object (when the line
+     * edit fills the popup from it) and completionEntryRemoved() is
+     * emitted, so that the application can forget it too. Off by default,
+     * because Shift+Delete also cuts; with no row highlighted it still does.
+     */
+    void setEntryRemovalEnabled(bool enable);
+    /** Returns whether the popup's rows can be removed by the user. */
+    bool isEntryRemovalEnabled() const;
 
     /**
      * Returns the popup, creating it first when @p create is true and there
@@ -299,6 +313,12 @@ Q_SIGNALS:
 
     /** The user clicked Qt's clear button. */
     void clearButtonClicked();
+
+    /**
+     * The user removed the popup row holding @p text with the delete-entry
+     * shortcut (see setEntryRemovalEnabled()).
+     */
+    void completionEntryRemoved(const QString &text);
 
 public Q_SLOTS:
     /**

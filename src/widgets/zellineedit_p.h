@@ -144,6 +144,7 @@ public:
     // through its matches there only.
     int rotationStart = -1;
     bool tokenSeparatorAppended = true;
+    bool entryRemovalEnabled = false;
     ZelLineEdit *const q;
     int tailStart = 0;
     int ellipsisPosition = 0;

@@ -34,6 +34,9 @@ private Q_SLOTS:
     void lineEditOverItems();
     void historySavedAndRestored();
     void locationBarLearns();
+    void historyRemovalSaved();
+    void recentSearchRemoval();
+    void weightedHosts();
     void emailField_data();
     void emailField();
     void recipientField();
@@ -141,6 +144,63 @@ void TestSnippets::locationBarLearns()
     box->setHistoryItems(history, true);
     QCOMPARE(box->completionObject()->order(), ZelCompletion::Frecency);
     QCOMPARE(box->completionObject()->allMatches(typed), QStringList({history.at(1), history.at(0)}));
+}
+
+// A row removed with Shift+Delete stays removed after a restart.
+void TestSnippets::historyRemovalSaved()
+{
+    {
+        ZelHistoryComboBox box;
+        setUpLocationBar(&box);
+        box.clearHistory();
+        for (const char *text : {"https://one.example/", "https://two.example/"}) {
+            box.lineEdit()->setText(QString::fromLatin1(text));
+            QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        }
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setCompletionMode(ZelCompletion::CompletionDropdown);
+        box.lineEdit()->setFocus();
+        box.lineEdit()->clear();
+        QTest::keyClicks(box.lineEdit(), QStringLiteral("https://t"));
+        ZelCompletionBox *popup = box.completionBox(false);
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isVisible());
+        QTest::keyClick(box.lineEdit(), Qt::Key_Down);
+        QTest::keySequence(box.lineEdit(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+        QCOMPARE(box.historyItems(), QStringList{QStringLiteral("https://one.example/")});
+    }
+    ZelHistoryComboBox restored;
+    setUpLocationBar(&restored);
+    QCOMPARE(restored.historyItems(), QStringList{QStringLiteral("https://one.example/")});
+    QCOMPARE(restored.completionObject()->items(), QStringList{QStringLiteral("https://one.example/:1")});
+}
+
+void TestSnippets::recentSearchRemoval()
+{
+    QStringList recent{QStringLiteral("tide tables"), QStringLiteral("tidy history"), QStringLiteral("tiles")};
+    QWidget window;
+    ZelLineEdit *field = createRecentSearchField(&window, &recent);
+    window.show();
+    field->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClicks(field, QStringLiteral("tid"));
+    ZelCompletionBox *popup = field->completionBox(false);
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keySequence(field, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    QCOMPARE(recent, (QStringList{QStringLiteral("tidy history"), QStringLiteral("tiles")}));
+    QCOMPARE(popup->items(), QStringList{QStringLiteral("tidy history")});
+}
+
+void TestSnippets::weightedHosts()
+{
+    ZelCompletion completion;
+    fillHosts(&completion);
+    QCOMPARE(completion.allMatches(QStringLiteral("local")),
+             (QStringList{QStringLiteral("localhost:8080"), QStringLiteral("localhost:5432")}));
+    QCOMPARE(completion.allMatches(QStringLiteral("[")), QStringList{QStringLiteral("[::1]:8080")});
 }
 
 void TestSnippets::emailField_data()

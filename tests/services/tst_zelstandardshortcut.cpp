@@ -84,6 +84,8 @@ private Q_SLOTS:
             << int(Id::SubstringCompletion) << ZelStandardShortcut::substringCompletion() << keys("Ctrl+T");
         QTest::newRow("ShowCompletions") << int(Id::ShowCompletions) << ZelStandardShortcut::showCompletions()
                                          << keys("Alt+Down");
+        QTest::newRow("DeleteCompletionEntry")
+            << int(Id::DeleteCompletionEntry) << ZelStandardShortcut::deleteCompletionEntry() << keys("Shift+Del");
     }
 
     void defaults()
@@ -131,6 +133,8 @@ private Q_SLOTS:
             << QByteArray("[Shortcuts]\nRedo=Bogus+Thing; Ctrl+Y\n") << none << int(Id::Redo) << keys("Ctrl+Y");
         QTest::newRow("show completions") << QByteArray("[Shortcuts]\nShowCompletions=Ctrl+Space\n") << none
                                           << int(Id::ShowCompletions) << keys("Ctrl+Space");
+        QTest::newRow("delete completion entry") << QByteArray("[Shortcuts]\nDeleteCompletionEntry=Ctrl+Shift+D\n")
+                                                 << none << int(Id::DeleteCompletionEntry) << keys("Ctrl+Shift+D");
         QTest::newRow("other actions keep defaults")
             << QByteArray("[Shortcuts]\nCopy=Ctrl+K\n") << none << int(Id::Paste) << keys("Ctrl+V; Shift+Ins");
         QTest::newRow("other groups do not count")

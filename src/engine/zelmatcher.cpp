@@ -514,6 +514,46 @@ quint8 ZelMatcher::tierOf(quint32 entry) const
     return TierNone;
 }
 
+quint8 ZelMatcher::lowerTierOf(quint32 entry) const
+{
+    const Entry &e = m_entries[entry];
+    const char16_t *f = m_folded.data() + e.foldStart;
+    const size_t fl = e.foldLength;
+    const char16_t *q = reinterpret_cast<const char16_t *>(m_query.constData());
+    const size_t ql = size_t(m_query.size());
+    if (ql > fl) {
+        return TierNone;
+    }
+    const bool fuzzy = m_kinds.testFlag(ZelCompletion::Fuzzy);
+    if (fuzzy) {
+        // Most items fail here, so the in-order test goes first. Without
+        // surrogates in the text, code units in order are code points in
+        // order.
+        if (!m_querySurrogates) {
+            size_t k = 0;
+            for (size_t i = 0; i < fl; ++i) {
+                if (f[i] == q[k] && ++k == ql) {
+                    break;
+                }
+            }
+            if (k < ql) {
+                return TierNone;
+            }
+        } else if (tierOf(entry) == TierNone) {
+            return TierNone;
+        }
+    }
+    if (m_kinds.testFlag(ZelCompletion::Substring)) {
+        const char16_t first = q[0];
+        for (size_t i = 0; i + ql <= fl; ++i) {
+            if (f[i] == first && std::equal(q + 1, q + ql, f + i + 1)) {
+                return TierSubstring;
+            }
+        }
+    }
+    return fuzzy ? TierFuzzy : TierNone;
+}
+
 // Compares the folded text at buffer position @p a with @p q (length
 // @p ql) over at most @p ql code units: negative, 0 (starts with q) or
 // positive. Every folded text ends in a 0, which sorts first.
@@ -740,9 +780,11 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
 
     m_query = query;
     m_queryPoints.clear();
+    m_querySurrogates = false;
     for (qsizetype i = 0; i < m_query.size();) {
         int units = 1;
         m_queryPoints.push_back(codePointAt(m_query, i, &units));
+        m_querySurrogates = m_querySurrogates || QChar::isSurrogate(m_queryPoints.back()) || units > 1;
         i += units;
     }
     m_queryWords.clear();
@@ -778,10 +820,13 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     // stop as soon as the substring matches fill the limit.
     bool topTiersDone = false;
     std::vector<quint32> top; // the entries of those tiers, ascending
-    if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix) && !grown
+    // A grown text with few previous candidates tests them faster.
+    const bool fewCandidates = grown && m_scannedUpTo >= m_entries.size() && m_candidates.size() <= 4 * size_t(limit);
+    if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix) && !fewCandidates
         && (!m_kinds.testFlag(ZelCompletion::WordStart) || oneWordAtStart)) {
         if (searchTopTiers(limit)) {
-            m_candidatesValid = false;
+            // The previous candidates, if any, hold these matches too.
+            m_candidatesValid = grown;
             return m_hits;
         }
         topTiersDone = true;
@@ -794,24 +839,44 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     std::vector<quint32> candidates;
     std::vector<quint32> tiers[TierNone];
     bool enough = false;
+    quint32 stoppedAt = 0; // past the entry the scan stopped at
     auto consider = [&](quint32 entry) {
-        if (topTiersDone && std::binary_search(top.begin(), top.end(), entry)) {
-            candidates.push_back(entry);
-            return;
+        quint8 tier;
+        if (topTiersDone) {
+            if (std::binary_search(top.begin(), top.end(), entry)) {
+                candidates.push_back(entry);
+                return;
+            }
+            tier = lowerTierOf(entry);
+        } else {
+            tier = tierOf(entry);
         }
-        const quint8 tier = tierOf(entry);
         if (tier == TierNone) {
             return;
         }
         candidates.push_back(entry);
         tiers[tier].push_back(entry);
         enough = topTiersDone && m_hits.size() + tiers[TierSubstring].size() >= size_t(limit);
+        stoppedAt = entry + 1;
     };
 
+    // First the previous candidates; an early stop keeps the untested rest
+    // of them, which still holds every match before where they end.
+    const quint32 entries = quint32(m_entries.size());
+    quint32 scanFrom = 0;
     if (grown) {
-        for (const quint32 entry : m_candidates) {
-            consider(entry);
+        scanFrom = m_scannedUpTo;
+        for (size_t i = 0; i < m_candidates.size(); ++i) {
+            consider(m_candidates[i]);
+            if (enough) {
+                candidates.insert(candidates.end(), m_candidates.begin() + qsizetype(i) + 1, m_candidates.end());
+                stoppedAt = scanFrom;
+                break;
+            }
         }
+    }
+    if (enough || scanFrom >= entries) {
+        // Nothing to add from the items beyond.
     } else if (m_entries.size() >= s_listsFrom) {
         // Every kind needs each typed code unit somewhere in the item: walk the items that hold the rarest one and look
         // only at those that also hold the common ones.
@@ -839,7 +904,8 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             }
         }
         if (!units.empty()) {
-            const quint32 *it = m_postings.data() + m_postStart[units.front()];
+            const quint32 *it = std::lower_bound(m_postings.data() + m_postStart[units.front()],
+                                                 m_postings.data() + m_postStart[size_t(units.front()) + 1], scanFrom);
             const quint32 *end = m_postings.data() + m_postStart[size_t(units.front()) + 1];
             for (; it != end && !enough; ++it) {
                 const quint32 entry = *it;
@@ -853,14 +919,14 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             }
         }
         // Items added since the lists were made are not in them.
-        for (quint32 entry = m_indexedEntries; entry < m_entries.size() && !enough; ++entry) {
+        for (quint32 entry = std::max(m_indexedEntries, scanFrom); entry < entries && !enough; ++entry) {
             if (isLive(entry)) {
                 consider(entry);
             }
         }
     } else if (m_kinds.testFlag(ZelCompletion::WordStart) && !oneWordAtStart) {
         // The typed words may be anywhere in the item: look at every item.
-        for (quint32 entry = 0; entry < m_entries.size() && !enough; ++entry) {
+        for (quint32 entry = scanFrom; entry < entries && !enough; ++entry) {
             if (isLive(entry)) {
                 consider(entry);
             }
@@ -872,9 +938,8 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         // the items they fall in.
         const QChar rare = m_query.front();
         const QStringView buffer(m_folded.data(), qsizetype(m_folded.size()));
-        quint32 entry = 0;
-        const quint32 entries = quint32(m_entries.size());
-        qsizetype pos = buffer.indexOf(rare);
+        quint32 entry = scanFrom;
+        qsizetype pos = buffer.indexOf(rare, qsizetype(m_entries[entry].foldStart));
         while (pos >= 0 && !enough) {
             // The entries lie in buffer order.
             if (entry < entries
@@ -900,8 +965,9 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         }
     }
     m_candidates = std::move(candidates);
-    // Complete unless the scan stopped early.
-    m_candidatesValid = !enough;
+    // Every match before the point the scan stopped at is among them.
+    m_candidatesValid = true;
+    m_scannedUpTo = enough ? stoppedAt : entries;
 
     // Rank: the scan went in the items' order, so each tier is in that order.
     size_t total = m_hits.size();
@@ -918,12 +984,19 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         // Fuzzy matches differ in how well they fit, which says more than
         // the order the items came in: best score first, then that order.
         auto fuzzyBegin = m_hits.end() - qsizetype(tiers[TierFuzzy].size());
-        for (auto it = fuzzyBegin; it != m_hits.end(); ++it) {
-            it->score = scoreHit(it->entry, it->tier);
+        // Only the best that fit in the limit need their place.
+        const qsizetype room = limit > 0 ? limit - (fuzzyBegin - m_hits.begin()) : m_hits.end() - fuzzyBegin;
+        if (room > 0) {
+            for (auto it = fuzzyBegin; it != m_hits.end(); ++it) {
+                it->score = scoreHit(it->entry, it->tier);
+            }
+            // They came in the items' order, which breaks ties.
+            auto better = [](const Hit &a, const Hit &b) {
+                return a.score != b.score ? a.score > b.score : a.entry < b.entry;
+            };
+            auto last = room < m_hits.end() - fuzzyBegin ? fuzzyBegin + room : m_hits.end();
+            std::partial_sort(fuzzyBegin, last, m_hits.end(), better);
         }
-        std::stable_sort(fuzzyBegin, m_hits.end(), [](const Hit &a, const Hit &b) {
-            return a.score > b.score;
-        });
     }
     if (order == ZelCompletion::Weighted) {
         for (Hit &h : m_hits) {
@@ -1139,9 +1212,10 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
 
 int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const
 {
-    std::vector<int> positions;
-    std::vector<bool> starts;
-    std::vector<int> cpToUnit;
+    // Called for every fuzzy match of a search: the buffers stay.
+    static thread_local std::vector<int> positions;
+    static thread_local std::vector<bool> starts;
+    static thread_local std::vector<int> cpToUnit;
     alignment(entry, tier, positions, starts, cpToUnit);
     return scoreOf(positions, starts);
 }

@@ -157,6 +157,8 @@ private:
     void insertSlot(quint32 entry);
     void growSlots();
     quint8 tierOf(quint32 entry) const;
+    /** tierOf() for an item known to be in none of the three best tiers. */
+    quint8 lowerTierOf(quint32 entry) const;
     bool wordStartsMatch(quint32 entry) const;
     bool isWordStart(size_t bufferPos) const
     {
@@ -206,14 +208,18 @@ private:
     // The latest search.
     QString m_query; // folded
     std::vector<char32_t> m_queryPoints;
+    bool m_querySurrogates = false;
     std::vector<QStringView> m_queryWords;
     quint64 m_queryGeneration = ~quint64(0);
     ZelCompletion::MatchKinds m_queryKinds;
     ZelCompletion::CompOrder m_queryOrder = ZelCompletion::Insertion;
     qsizetype m_queryLimit = -1;
     bool m_rankingValid = false;
-    bool m_candidatesValid = false; // m_candidates holds every match of m_query
-    std::vector<quint32> m_candidates; // entries that matched, ascending
+    // m_candidates holds every match of m_query among the entries before
+    // m_scannedUpTo (and maybe more), ascending.
+    bool m_candidatesValid = false;
+    quint32 m_scannedUpTo = 0;
+    std::vector<quint32> m_candidates;
     std::vector<Hit> m_hits;
 };
 

@@ -1,8 +1,12 @@
 #include "zelmatcher_p.h"
 
+#include <QSemaphore>
 #include <QStringView>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace
@@ -144,9 +148,49 @@ bool startsWord(CharClass previous, CharClass current)
     return previous == ClassOther || (previous == ClassLower && current == ClassUpper);
 }
 
+// Long scans and the scores of many fuzzy matches are shared out to a few
+// threads of our own, so that the application's global pool stays free.
+Q_GLOBAL_STATIC(QThreadPool, searchPool)
+
+int workerCount()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
+}
+
+// Runs @p work(k) for every k below @p count, on this thread and the pool's,
+// and returns when all are done.
+template<typename Work>
+void runInParallel(size_t count, const Work &work)
+{
+    if (count <= 1) {
+        if (count == 1) {
+            work(size_t(0));
+        }
+        return;
+    }
+    std::atomic<size_t> next{0};
+    QSemaphore done;
+    auto drain = [&] {
+        for (size_t k = next++; k < count; k = next++) {
+            work(k);
+        }
+    };
+    const int helpers = int(std::min<size_t>(count, size_t(workerCount()))) - 1;
+    QThreadPool *pool = searchPool();
+    for (int h = 0; h < helpers; ++h) {
+        pool->start([&] {
+            drain();
+            done.release();
+        });
+    }
+    drain();
+    done.acquire(helpers);
+}
+
 } // namespace
 
 size_t ZelMatcher::s_listsFrom = 4096;
+size_t ZelMatcher::s_parallelFrom = 16384;
 
 ZelMatcher::ZelMatcher(ZelCompletion::MatchKinds kinds, ZelCompletion::MatchFolding folding)
     : m_kinds(kinds)
@@ -840,24 +884,88 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     std::vector<quint32> tiers[TierNone];
     bool enough = false;
     quint32 stoppedAt = 0; // past the entry the scan stopped at
-    auto consider = [&](quint32 entry) {
-        quint8 tier;
+    // The test of one item, read-only so that several threads may run it:
+    // its tier, TierNone, or InTopTiers for an item found there already.
+    constexpr quint8 InTopTiers = TierNone + 1;
+    auto classify = [&](quint32 entry) -> quint8 {
         if (topTiersDone) {
             if (std::binary_search(top.begin(), top.end(), entry)) {
-                candidates.push_back(entry);
-                return;
+                return InTopTiers;
             }
-            tier = lowerTierOf(entry);
-        } else {
-            tier = tierOf(entry);
+            return lowerTierOf(entry);
         }
+        return tierOf(entry);
+    };
+    auto accept = [&](quint32 entry, quint8 tier) {
         if (tier == TierNone) {
             return;
         }
         candidates.push_back(entry);
+        if (tier == InTopTiers) {
+            return;
+        }
         tiers[tier].push_back(entry);
         enough = topTiersDone && m_hits.size() + tiers[TierSubstring].size() >= size_t(limit);
         stoppedAt = entry + 1;
+    };
+    auto consider = [&](quint32 entry) {
+        accept(entry, classify(entry));
+    };
+    // Tests the items of [begin, end) in turn (those of a list that hold
+    // every typed code unit, when @p bitmaps is given) until the limit is
+    // filled; returns where it stopped. Long runs go in waves of slices
+    // tested side by side and taken in order, so that the outcome is the
+    // same as one by one.
+    std::vector<std::vector<std::pair<quint32, quint8>>> slices;
+    auto scanArray = [&](const quint32 *begin, const quint32 *end,
+                         const std::vector<const quint64 *> *bitmaps) -> const quint32 * {
+        auto holdsAll = [&](quint32 entry) {
+            bool all = isLive(entry);
+            for (size_t k = 0; bitmaps && all && k < bitmaps->size(); ++k) {
+                all = ((*bitmaps)[k][entry / 64] >> (entry % 64)) & 1;
+            }
+            return all;
+        };
+        const quint32 *it = begin;
+        for (const quint32 *alone = begin + std::min<size_t>(size_t(end - begin), s_parallelFrom);
+             it != alone && !enough; ++it) {
+            if (holdsAll(*it)) {
+                consider(*it);
+            }
+        }
+        const int threads = workerCount();
+        size_t sliceSize = std::max<size_t>(1, s_parallelFrom / 4);
+        while (it != end && !enough) {
+            const size_t count = std::min<size_t>(size_t(threads), (size_t(end - it) + sliceSize - 1) / sliceSize);
+            slices.resize(std::max(slices.size(), count));
+            const quint32 *waveBegin = it;
+            runInParallel(count, [&](size_t k) {
+                std::vector<std::pair<quint32, quint8>> &out = slices[k];
+                out.clear();
+                const quint32 *from = waveBegin + std::min(size_t(end - waveBegin), k * sliceSize);
+                const quint32 *to = waveBegin + std::min(size_t(end - waveBegin), (k + 1) * sliceSize);
+                for (const quint32 *p = from; p != to; ++p) {
+                    if (holdsAll(*p)) {
+                        const quint8 tier = classify(*p);
+                        if (tier != TierNone) {
+                            out.emplace_back(quint32(p - begin), tier);
+                        }
+                    }
+                }
+            });
+            it = waveBegin + std::min(size_t(end - waveBegin), count * sliceSize);
+            for (size_t k = 0; k < count && !enough; ++k) {
+                for (const auto &[index, tier] : slices[k]) {
+                    accept(begin[index], tier);
+                    if (enough) {
+                        it = begin + index + 1;
+                        break;
+                    }
+                }
+            }
+            sliceSize *= 2;
+        }
+        return it;
     };
 
     // First the previous candidates; an early stop keeps the untested rest
@@ -866,13 +974,12 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     quint32 scanFrom = 0;
     if (grown) {
         scanFrom = m_scannedUpTo;
-        for (size_t i = 0; i < m_candidates.size(); ++i) {
-            consider(m_candidates[i]);
-            if (enough) {
-                candidates.insert(candidates.end(), m_candidates.begin() + qsizetype(i) + 1, m_candidates.end());
-                stoppedAt = scanFrom;
-                break;
-            }
+        const quint32 *previous = m_candidates.data();
+        const quint32 *previousEnd = previous + m_candidates.size();
+        const quint32 *stop = scanArray(previous, previousEnd, nullptr);
+        if (enough) {
+            candidates.insert(candidates.end(), stop, previousEnd);
+            stoppedAt = scanFrom;
         }
     }
     if (enough || scanFrom >= entries) {
@@ -904,19 +1011,9 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             }
         }
         if (!units.empty()) {
-            const quint32 *it = std::lower_bound(m_postings.data() + m_postStart[units.front()],
-                                                 m_postings.data() + m_postStart[size_t(units.front()) + 1], scanFrom);
+            const quint32 *list = m_postings.data() + m_postStart[units.front()];
             const quint32 *end = m_postings.data() + m_postStart[size_t(units.front()) + 1];
-            for (; it != end && !enough; ++it) {
-                const quint32 entry = *it;
-                bool all = isLive(entry);
-                for (size_t k = 0; all && k < bitmaps.size(); ++k) {
-                    all = (bitmaps[k][entry / 64] >> (entry % 64)) & 1;
-                }
-                if (all) {
-                    consider(entry);
-                }
-            }
+            scanArray(std::lower_bound(list, end, scanFrom), end, &bitmaps);
         }
         // Items added since the lists were made are not in them.
         for (quint32 entry = std::max(m_indexedEntries, scanFrom); entry < entries && !enough; ++entry) {
@@ -987,9 +1084,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         // Only the best that fit in the limit need their place.
         const qsizetype room = limit > 0 ? limit - (fuzzyBegin - m_hits.begin()) : m_hits.end() - fuzzyBegin;
         if (room > 0) {
-            for (auto it = fuzzyBegin; it != m_hits.end(); ++it) {
-                it->score = scoreHit(it->entry, it->tier);
-            }
+            scoreHits(fuzzyBegin, m_hits.end());
             // They came in the items' order, which breaks ties.
             auto better = [](const Hit &a, const Hit &b) {
                 return a.score != b.score ? a.score > b.score : a.entry < b.entry;
@@ -999,9 +1094,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         }
     }
     if (order == ZelCompletion::Weighted) {
-        for (Hit &h : m_hits) {
-            h.score = scoreHit(h.entry, h.tier);
-        }
+        scoreHits(m_hits.begin(), m_hits.end());
         std::stable_sort(m_hits.begin(), m_hits.end(), [this](const Hit &a, const Hit &b) {
             if (a.tier != b.tier) {
                 return a.tier < b.tier;
@@ -1208,6 +1301,20 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
         positions[size_t(i)] = bestJ;
         bestJ = from[at(i, bestJ)];
     }
+}
+
+void ZelMatcher::scoreHits(std::vector<Hit>::iterator begin, std::vector<Hit>::iterator end) const
+{
+    const size_t n = size_t(end - begin);
+    const size_t slices =
+        n < std::max<size_t>(1, s_parallelFrom / 8) ? std::min<size_t>(n, 1) : std::min(n, size_t(workerCount()) * 4);
+    runInParallel(slices, [&](size_t k) {
+        const size_t from = n * k / slices;
+        const size_t to = n * (k + 1) / slices;
+        for (auto it = begin + qsizetype(from); it != begin + qsizetype(to); ++it) {
+            it->score = scoreHit(it->entry, it->tier);
+        }
+    });
 }
 
 int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const

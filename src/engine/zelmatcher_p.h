@@ -120,6 +120,12 @@ public:
      * lower it to reach that path with few items.
      */
     static size_t s_listsFrom;
+    /**
+     * From how many items to test on a search shares them out to worker
+     * threads (and from an eighth of it, the fuzzy scores). Tests lower it
+     * to reach that path with few items.
+     */
+    static size_t s_parallelFrom;
 
     static int scoreOf(const std::vector<int> &positions, const std::vector<bool> &wordStarts);
 
@@ -172,6 +178,8 @@ private:
     void alignment(quint32 entry, quint8 tier, std::vector<int> &positions, std::vector<bool> &starts,
                    std::vector<int> &cpToUnit) const;
     int scoreHit(quint32 entry, quint8 tier) const;
+    /** scoreHit() of every hit in [begin, end), on several threads when they are many. */
+    void scoreHits(std::vector<Hit>::iterator begin, std::vector<Hit>::iterator end) const;
     QList<ZelMatch::Range> rangesOf(quint32 entry, const std::vector<int> &positions,
                                     const std::vector<int> &cpToUnit) const;
     void foldInto(QStringView text, std::vector<char16_t> &out, std::vector<quint32> *map) const;

@@ -867,7 +867,8 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     // A grown text with few previous candidates tests them faster.
     const bool fewCandidates = grown && m_scannedUpTo >= m_entries.size() && m_candidates.size() <= 4 * size_t(limit);
     if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix) && !fewCandidates
-        && (!m_kinds.testFlag(ZelCompletion::WordStart) || oneWordAtStart)) {
+        && (!m_kinds.testFlag(ZelCompletion::WordStart)
+            || (oneWordAtStart && m_queryWords.front().size() == m_query.size()))) {
         if (searchTopTiers(limit)) {
             // The previous candidates, if any, hold these matches too.
             m_candidatesValid = grown;

@@ -864,9 +864,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     // stop as soon as the substring matches fill the limit.
     bool topTiersDone = false;
     std::vector<quint32> top; // the entries of those tiers, ascending
-    // A grown text with few previous candidates tests them faster.
-    const bool fewCandidates = grown && m_scannedUpTo >= m_entries.size() && m_candidates.size() <= 4 * size_t(limit);
-    if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix) && !fewCandidates
+    if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix)
         && (!m_kinds.testFlag(ZelCompletion::WordStart)
             || (oneWordAtStart && m_queryWords.front().size() == m_query.size()))) {
         if (searchTopTiers(limit)) {
@@ -935,9 +933,12 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             }
         }
         const int threads = workerCount();
-        size_t sliceSize = std::max<size_t>(1, s_parallelFrom / 4);
+        // Several slices a thread, so that a thread that the system holds
+        // back leaves its share to the others; growing, since the longer the
+        // limit takes to fill, the less likely it fills soon.
+        size_t sliceSize = std::max<size_t>(1, s_parallelFrom / 16);
         while (it != end && !enough) {
-            const size_t count = std::min<size_t>(size_t(threads), (size_t(end - it) + sliceSize - 1) / sliceSize);
+            const size_t count = std::min<size_t>(size_t(threads) * 4, (size_t(end - it) + sliceSize - 1) / sliceSize);
             slices.resize(std::max(slices.size(), count));
             const quint32 *waveBegin = it;
             runInParallel(count, [&](size_t k) {
@@ -964,7 +965,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
                     }
                 }
             }
-            sliceSize *= 2;
+            sliceSize = std::min(sliceSize * 2, std::max<size_t>(1, s_parallelFrom));
         }
         return it;
     };

@@ -433,6 +433,7 @@ void ZelMatcher::clear()
     m_sortedValid = false;
     m_candidatesValid = false;
     m_candidates.clear();
+    m_topBits.clear();
     m_hits.clear();
     m_rankingValid = false;
 }
@@ -478,7 +479,8 @@ size_t ZelMatcher::memoryBytes() const
         + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit)
         + m_byText.capacity() * sizeof(quint32) + m_byWord.capacity() * sizeof(WordStart)
         + m_postStart.capacity() * sizeof(quint32) + m_postings.capacity() * sizeof(quint32)
-        + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64);
+        + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64)
+        + m_topBits.capacity() * sizeof(quint64);
 }
 
 bool ZelMatcher::wordStartsMatch(quint32 entry) const
@@ -863,7 +865,6 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     // only needs substring and fuzzy matches: in the items' order it can
     // stop as soon as the substring matches fill the limit.
     bool topTiersDone = false;
-    std::vector<quint32> top; // the entries of those tiers, ascending
     if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix)
         && (!m_kinds.testFlag(ZelCompletion::WordStart)
             || (oneWordAtStart && m_queryWords.front().size() == m_query.size()))) {
@@ -873,10 +874,10 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             return m_hits;
         }
         topTiersDone = true;
+        m_topBits.resize((m_entries.size() + 63) / 64, 0);
         for (const Hit &h : m_hits) {
-            top.push_back(h.entry);
+            m_topBits[h.entry / 64] |= quint64(1) << (h.entry % 64);
         }
-        std::sort(top.begin(), top.end());
     }
 
     std::vector<quint32> candidates;
@@ -888,7 +889,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     constexpr quint8 InTopTiers = TierNone + 1;
     auto classify = [&](quint32 entry) -> quint8 {
         if (topTiersDone) {
-            if (std::binary_search(top.begin(), top.end(), entry)) {
+            if ((m_topBits[entry / 64] >> (entry % 64)) & 1) {
                 return InTopTiers;
             }
             return lowerTierOf(entry);
@@ -918,17 +919,32 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     std::vector<std::vector<std::pair<quint32, quint8>>> slices;
     auto scanArray = [&](const quint32 *begin, const quint32 *end,
                          const std::vector<const quint64 *> *bitmaps) -> const quint32 * {
-        auto holdsAll = [&](quint32 entry) {
-            bool all = isLive(entry);
-            for (size_t k = 0; bitmaps && all && k < bitmaps->size(); ++k) {
-                all = ((*bitmaps)[k][entry / 64] >> (entry % 64)) & 1;
+        // The lists go up, so the bitmaps' word for the next item is often
+        // the one for this item.
+        struct Filter {
+            const std::vector<const quint64 *> *bitmaps;
+            size_t word = ~size_t(0);
+            quint64 mask = 0;
+            bool holdsAll(quint32 entry)
+            {
+                if (!bitmaps) {
+                    return true;
+                }
+                if (entry / 64 != word) {
+                    word = entry / 64;
+                    mask = ~quint64(0);
+                    for (const quint64 *b : *bitmaps) {
+                        mask &= b[word];
+                    }
+                }
+                return (mask >> (entry % 64)) & 1;
             }
-            return all;
         };
         const quint32 *it = begin;
+        Filter filter{bitmaps};
         for (const quint32 *alone = begin + std::min<size_t>(size_t(end - begin), s_parallelFrom);
              it != alone && !enough; ++it) {
-            if (holdsAll(*it)) {
+            if (filter.holdsAll(*it) && isLive(*it)) {
                 consider(*it);
             }
         }
@@ -946,8 +962,9 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
                 out.clear();
                 const quint32 *from = waveBegin + std::min(size_t(end - waveBegin), k * sliceSize);
                 const quint32 *to = waveBegin + std::min(size_t(end - waveBegin), (k + 1) * sliceSize);
+                Filter sliceFilter{bitmaps};
                 for (const quint32 *p = from; p != to; ++p) {
-                    if (holdsAll(*p)) {
+                    if (sliceFilter.holdsAll(*p) && isLive(*p)) {
                         const quint8 tier = classify(*p);
                         if (tier != TierNone) {
                             out.emplace_back(quint32(p - begin), tier);
@@ -1061,6 +1078,11 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             const qsizetype next = qsizetype(m_entries[entry].foldStart) + m_entries[entry].foldLength + 1;
             ++entry;
             pos = next < buffer.size() ? buffer.indexOf(rare, next) : -1;
+        }
+    }
+    if (topTiersDone) {
+        for (const Hit &h : m_hits) {
+            m_topBits[h.entry / 64] = 0;
         }
     }
     m_candidates = std::move(candidates);

@@ -228,6 +228,7 @@ private:
     bool m_candidatesValid = false;
     quint32 m_scannedUpTo = 0;
     std::vector<quint32> m_candidates;
+    std::vector<quint64> m_topBits; // during a search: the items of the three best tiers
     std::vector<Hit> m_hits;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -158,7 +159,9 @@ int workerCount()
 }
 
 // Runs @p work(k) for every k below @p count, on this thread and the pool's,
-// and returns when all are done.
+// and returns when all are done. It waits only for work under way: a helper
+// that the system starts late finds nothing left and touches only the
+// shared counters, which it holds on to.
 template<typename Work>
 void runInParallel(size_t count, const Work &work)
 {
@@ -168,23 +171,35 @@ void runInParallel(size_t count, const Work &work)
         }
         return;
     }
-    std::atomic<size_t> next{0};
-    QSemaphore done;
-    auto drain = [&] {
-        for (size_t k = next++; k < count; k = next++) {
-            work(k);
+    struct Shared {
+        std::atomic<size_t> next{0};
+        std::atomic<size_t> pending{0};
+        QSemaphore done;
+        const Work *work = nullptr;
+        size_t count = 0;
+        void drain()
+        {
+            for (size_t k = next++; k < count; k = next++) {
+                (*work)(k);
+                if (--pending == 0) {
+                    done.release();
+                }
+            }
         }
     };
-    const int helpers = int(std::min<size_t>(count, size_t(workerCount()))) - 1;
-    QThreadPool *pool = searchPool();
+    auto shared = std::make_shared<Shared>();
+    shared->pending = count;
+    shared->work = &work;
+    shared->count = count;
+    QThreadPool *pool = searchPool(); // none once the program is ending
+    const int helpers = pool ? int(std::min<size_t>(count, size_t(workerCount()))) - 1 : 0;
     for (int h = 0; h < helpers; ++h) {
-        pool->start([&] {
-            drain();
-            done.release();
+        pool->start([shared] {
+            shared->drain();
         });
     }
-    drain();
-    done.acquire(helpers);
+    shared->drain();
+    shared->done.acquire();
 }
 
 } // namespace

@@ -149,13 +149,14 @@ bool startsWord(CharClass previous, CharClass current)
     return previous == ClassOther || (previous == ClassLower && current == ClassUpper);
 }
 
-// Long scans and the scores of many fuzzy matches are shared out to a few
-// threads of our own, so that the application's global pool stays free.
+// Long scans and the scores of many fuzzy matches are shared out to
+// threads of our own, one a core, so that the application's global pool
+// stays free.
 Q_GLOBAL_STATIC(QThreadPool, searchPool)
 
 int workerCount()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, 8);
+    return std::clamp(QThread::idealThreadCount(), 1, 16);
 }
 
 // Runs @p work(k) for every k below @p count, on this thread and the pool's,

@@ -420,8 +420,12 @@ struct Harness {
         plain.setCompletionMode(ZelCompletion::CompletionDropdown);
         // Small limits, so that the best tiers fill them from the sorted
         // indexes alone.
-        limit = in.byte() % 6;
+        const uint8_t limitByte = in.byte();
+        limit = limitByte % 6;
         c.setMatchLimit(limit);
+        // And both ways of testing the items: one by one, or in slices side
+        // by side.
+        ZelMatcher::s_parallelFrom = (limitByte / 6) % 3 == 0 ? 16384 : (limitByte / 18) % 4;
 
         int ops = 0;
         while (!in.atEnd() && ops++ < 40) {

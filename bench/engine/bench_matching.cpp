@@ -57,9 +57,12 @@ QStringList itemsOf(const QStringList &words, qsizetype count)
     return items;
 }
 
+// Large blocks (the tree's zones among them) come from their own mappings,
+// which the arena figure leaves out.
 size_t heapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 struct Stats {

@@ -1,9 +1,14 @@
 #include "zelmatcher_p.h"
 
+#include <QSemaphore>
 #include <QStringView>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -144,9 +149,64 @@ bool startsWord(CharClass previous, CharClass current)
     return previous == ClassOther || (previous == ClassLower && current == ClassUpper);
 }
 
+// Long scans and the scores of many fuzzy matches are shared out to
+// threads of our own, one a core, so that the application's global pool
+// stays free.
+Q_GLOBAL_STATIC(QThreadPool, searchPool)
+
+int workerCount()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 16);
+}
+
+// Runs @p work(k) for every k below @p count, on this thread and the pool's,
+// and returns when all are done. It waits only for work under way: a helper
+// that the system starts late finds nothing left and touches only the
+// shared counters, which it holds on to.
+template<typename Work>
+void runInParallel(size_t count, const Work &work)
+{
+    if (count <= 1) {
+        if (count == 1) {
+            work(size_t(0));
+        }
+        return;
+    }
+    struct Shared {
+        std::atomic<size_t> next{0};
+        std::atomic<size_t> pending{0};
+        QSemaphore done;
+        const Work *work = nullptr;
+        size_t count = 0;
+        void drain()
+        {
+            for (size_t k = next++; k < count; k = next++) {
+                (*work)(k);
+                if (--pending == 0) {
+                    done.release();
+                }
+            }
+        }
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->pending = count;
+    shared->work = &work;
+    shared->count = count;
+    QThreadPool *pool = searchPool(); // none once the program is ending
+    const int helpers = pool ? int(std::min<size_t>(count, size_t(workerCount()))) - 1 : 0;
+    for (int h = 0; h < helpers; ++h) {
+        pool->start([shared] {
+            shared->drain();
+        });
+    }
+    shared->drain();
+    shared->done.acquire();
+}
+
 } // namespace
 
 size_t ZelMatcher::s_listsFrom = 4096;
+size_t ZelMatcher::s_parallelFrom = 16384;
 
 ZelMatcher::ZelMatcher(ZelCompletion::MatchKinds kinds, ZelCompletion::MatchFolding folding)
     : m_kinds(kinds)
@@ -389,6 +449,7 @@ void ZelMatcher::clear()
     m_sortedValid = false;
     m_candidatesValid = false;
     m_candidates.clear();
+    m_topBits.clear();
     m_hits.clear();
     m_rankingValid = false;
 }
@@ -434,7 +495,8 @@ size_t ZelMatcher::memoryBytes() const
         + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit)
         + m_byText.capacity() * sizeof(quint32) + m_byWord.capacity() * sizeof(WordStart)
         + m_postStart.capacity() * sizeof(quint32) + m_postings.capacity() * sizeof(quint32)
-        + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64);
+        + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64)
+        + m_topBits.capacity() * sizeof(quint64);
 }
 
 bool ZelMatcher::wordStartsMatch(quint32 entry) const
@@ -512,6 +574,46 @@ quint8 ZelMatcher::tierOf(quint32 entry) const
         }
     }
     return TierNone;
+}
+
+quint8 ZelMatcher::lowerTierOf(quint32 entry) const
+{
+    const Entry &e = m_entries[entry];
+    const char16_t *f = m_folded.data() + e.foldStart;
+    const size_t fl = e.foldLength;
+    const char16_t *q = reinterpret_cast<const char16_t *>(m_query.constData());
+    const size_t ql = size_t(m_query.size());
+    if (ql > fl) {
+        return TierNone;
+    }
+    const bool fuzzy = m_kinds.testFlag(ZelCompletion::Fuzzy);
+    if (fuzzy) {
+        // Most items fail here, so the in-order test goes first. Without
+        // surrogates in the text, code units in order are code points in
+        // order.
+        if (!m_querySurrogates) {
+            size_t k = 0;
+            for (size_t i = 0; i < fl; ++i) {
+                if (f[i] == q[k] && ++k == ql) {
+                    break;
+                }
+            }
+            if (k < ql) {
+                return TierNone;
+            }
+        } else if (tierOf(entry) == TierNone) {
+            return TierNone;
+        }
+    }
+    if (m_kinds.testFlag(ZelCompletion::Substring)) {
+        const char16_t first = q[0];
+        for (size_t i = 0; i + ql <= fl; ++i) {
+            if (f[i] == first && std::equal(q + 1, q + ql, f + i + 1)) {
+                return TierSubstring;
+            }
+        }
+    }
+    return fuzzy ? TierFuzzy : TierNone;
 }
 
 // Compares the folded text at buffer position @p a with @p q (length
@@ -740,9 +842,11 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
 
     m_query = query;
     m_queryPoints.clear();
+    m_querySurrogates = false;
     for (qsizetype i = 0; i < m_query.size();) {
         int units = 1;
         m_queryPoints.push_back(codePointAt(m_query, i, &units));
+        m_querySurrogates = m_querySurrogates || QChar::isSurrogate(m_queryPoints.back()) || units > 1;
         i += units;
     }
     m_queryWords.clear();
@@ -777,41 +881,144 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     // only needs substring and fuzzy matches: in the items' order it can
     // stop as soon as the substring matches fill the limit.
     bool topTiersDone = false;
-    std::vector<quint32> top; // the entries of those tiers, ascending
-    if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix) && !grown
-        && (!m_kinds.testFlag(ZelCompletion::WordStart) || oneWordAtStart)) {
+    if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix)
+        && (!m_kinds.testFlag(ZelCompletion::WordStart)
+            || (oneWordAtStart && m_queryWords.front().size() == m_query.size()))) {
         if (searchTopTiers(limit)) {
-            m_candidatesValid = false;
+            // The previous candidates, if any, hold these matches too.
+            m_candidatesValid = grown;
             return m_hits;
         }
         topTiersDone = true;
+        m_topBits.resize((m_entries.size() + 63) / 64, 0);
         for (const Hit &h : m_hits) {
-            top.push_back(h.entry);
+            m_topBits[h.entry / 64] |= quint64(1) << (h.entry % 64);
         }
-        std::sort(top.begin(), top.end());
     }
 
     std::vector<quint32> candidates;
     std::vector<quint32> tiers[TierNone];
     bool enough = false;
-    auto consider = [&](quint32 entry) {
-        if (topTiersDone && std::binary_search(top.begin(), top.end(), entry)) {
-            candidates.push_back(entry);
-            return;
+    quint32 stoppedAt = 0; // past the entry the scan stopped at
+    // The test of one item, read-only so that several threads may run it:
+    // its tier, TierNone, or InTopTiers for an item found there already.
+    constexpr quint8 InTopTiers = TierNone + 1;
+    auto classify = [&](quint32 entry) -> quint8 {
+        if (topTiersDone) {
+            if ((m_topBits[entry / 64] >> (entry % 64)) & 1) {
+                return InTopTiers;
+            }
+            return lowerTierOf(entry);
         }
-        const quint8 tier = tierOf(entry);
+        return tierOf(entry);
+    };
+    auto accept = [&](quint32 entry, quint8 tier) {
         if (tier == TierNone) {
             return;
         }
         candidates.push_back(entry);
+        if (tier == InTopTiers) {
+            return;
+        }
         tiers[tier].push_back(entry);
         enough = topTiersDone && m_hits.size() + tiers[TierSubstring].size() >= size_t(limit);
+        stoppedAt = entry + 1;
+    };
+    auto consider = [&](quint32 entry) {
+        accept(entry, classify(entry));
+    };
+    // Tests the items of [begin, end) in turn (those of a list that hold
+    // every typed code unit, when @p bitmaps is given) until the limit is
+    // filled; returns where it stopped. Long runs go in waves of slices
+    // tested side by side and taken in order, so that the outcome is the
+    // same as one by one.
+    std::vector<std::vector<std::pair<quint32, quint8>>> slices;
+    auto scanArray = [&](const quint32 *begin, const quint32 *end,
+                         const std::vector<const quint64 *> *bitmaps) -> const quint32 * {
+        // The lists go up, so the bitmaps' word for the next item is often
+        // the one for this item.
+        struct Filter {
+            const std::vector<const quint64 *> *bitmaps;
+            size_t word = ~size_t(0);
+            quint64 mask = 0;
+            bool holdsAll(quint32 entry)
+            {
+                if (!bitmaps) {
+                    return true;
+                }
+                if (entry / 64 != word) {
+                    word = entry / 64;
+                    mask = ~quint64(0);
+                    for (const quint64 *b : *bitmaps) {
+                        mask &= b[word];
+                    }
+                }
+                return (mask >> (entry % 64)) & 1;
+            }
+        };
+        const quint32 *it = begin;
+        Filter filter{bitmaps};
+        for (const quint32 *alone = begin + std::min<size_t>(size_t(end - begin), s_parallelFrom);
+             it != alone && !enough; ++it) {
+            if (filter.holdsAll(*it) && isLive(*it)) {
+                consider(*it);
+            }
+        }
+        const int threads = workerCount();
+        // Several slices a thread, so that a thread that the system holds
+        // back leaves its share to the others; growing, since the longer the
+        // limit takes to fill, the less likely it fills soon.
+        size_t sliceSize = std::max<size_t>(1, s_parallelFrom / 16);
+        while (it != end && !enough) {
+            const size_t count = std::min<size_t>(size_t(threads) * 4, (size_t(end - it) + sliceSize - 1) / sliceSize);
+            slices.resize(std::max(slices.size(), count));
+            const quint32 *waveBegin = it;
+            runInParallel(count, [&](size_t k) {
+                std::vector<std::pair<quint32, quint8>> &out = slices[k];
+                out.clear();
+                const quint32 *from = waveBegin + std::min(size_t(end - waveBegin), k * sliceSize);
+                const quint32 *to = waveBegin + std::min(size_t(end - waveBegin), (k + 1) * sliceSize);
+                Filter sliceFilter{bitmaps};
+                for (const quint32 *p = from; p != to; ++p) {
+                    if (sliceFilter.holdsAll(*p) && isLive(*p)) {
+                        const quint8 tier = classify(*p);
+                        if (tier != TierNone) {
+                            out.emplace_back(quint32(p - begin), tier);
+                        }
+                    }
+                }
+            });
+            it = waveBegin + std::min(size_t(end - waveBegin), count * sliceSize);
+            for (size_t k = 0; k < count && !enough; ++k) {
+                for (const auto &[index, tier] : slices[k]) {
+                    accept(begin[index], tier);
+                    if (enough) {
+                        it = begin + index + 1;
+                        break;
+                    }
+                }
+            }
+            sliceSize = std::min(sliceSize * 2, std::max<size_t>(1, s_parallelFrom));
+        }
+        return it;
     };
 
+    // First the previous candidates; an early stop keeps the untested rest
+    // of them, which still holds every match before where they end.
+    const quint32 entries = quint32(m_entries.size());
+    quint32 scanFrom = 0;
     if (grown) {
-        for (const quint32 entry : m_candidates) {
-            consider(entry);
+        scanFrom = m_scannedUpTo;
+        const quint32 *previous = m_candidates.data();
+        const quint32 *previousEnd = previous + m_candidates.size();
+        const quint32 *stop = scanArray(previous, previousEnd, nullptr);
+        if (enough) {
+            candidates.insert(candidates.end(), stop, previousEnd);
+            stoppedAt = scanFrom;
         }
+    }
+    if (enough || scanFrom >= entries) {
+        // Nothing to add from the items beyond.
     } else if (m_entries.size() >= s_listsFrom) {
         // Every kind needs each typed code unit somewhere in the item: walk the items that hold the rarest one and look
         // only at those that also hold the common ones.
@@ -839,28 +1046,19 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             }
         }
         if (!units.empty()) {
-            const quint32 *it = m_postings.data() + m_postStart[units.front()];
+            const quint32 *list = m_postings.data() + m_postStart[units.front()];
             const quint32 *end = m_postings.data() + m_postStart[size_t(units.front()) + 1];
-            for (; it != end && !enough; ++it) {
-                const quint32 entry = *it;
-                bool all = isLive(entry);
-                for (size_t k = 0; all && k < bitmaps.size(); ++k) {
-                    all = (bitmaps[k][entry / 64] >> (entry % 64)) & 1;
-                }
-                if (all) {
-                    consider(entry);
-                }
-            }
+            scanArray(std::lower_bound(list, end, scanFrom), end, &bitmaps);
         }
         // Items added since the lists were made are not in them.
-        for (quint32 entry = m_indexedEntries; entry < m_entries.size() && !enough; ++entry) {
+        for (quint32 entry = std::max(m_indexedEntries, scanFrom); entry < entries && !enough; ++entry) {
             if (isLive(entry)) {
                 consider(entry);
             }
         }
     } else if (m_kinds.testFlag(ZelCompletion::WordStart) && !oneWordAtStart) {
         // The typed words may be anywhere in the item: look at every item.
-        for (quint32 entry = 0; entry < m_entries.size() && !enough; ++entry) {
+        for (quint32 entry = scanFrom; entry < entries && !enough; ++entry) {
             if (isLive(entry)) {
                 consider(entry);
             }
@@ -872,9 +1070,8 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         // the items they fall in.
         const QChar rare = m_query.front();
         const QStringView buffer(m_folded.data(), qsizetype(m_folded.size()));
-        quint32 entry = 0;
-        const quint32 entries = quint32(m_entries.size());
-        qsizetype pos = buffer.indexOf(rare);
+        quint32 entry = scanFrom;
+        qsizetype pos = buffer.indexOf(rare, qsizetype(m_entries[entry].foldStart));
         while (pos >= 0 && !enough) {
             // The entries lie in buffer order.
             if (entry < entries
@@ -899,9 +1096,15 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             pos = next < buffer.size() ? buffer.indexOf(rare, next) : -1;
         }
     }
+    if (topTiersDone) {
+        for (const Hit &h : m_hits) {
+            m_topBits[h.entry / 64] = 0;
+        }
+    }
     m_candidates = std::move(candidates);
-    // Complete unless the scan stopped early.
-    m_candidatesValid = !enough;
+    // Every match before the point the scan stopped at is among them.
+    m_candidatesValid = true;
+    m_scannedUpTo = enough ? stoppedAt : entries;
 
     // Rank: the scan went in the items' order, so each tier is in that order.
     size_t total = m_hits.size();
@@ -918,17 +1121,20 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         // Fuzzy matches differ in how well they fit, which says more than
         // the order the items came in: best score first, then that order.
         auto fuzzyBegin = m_hits.end() - qsizetype(tiers[TierFuzzy].size());
-        for (auto it = fuzzyBegin; it != m_hits.end(); ++it) {
-            it->score = scoreHit(it->entry, it->tier);
+        // Only the best that fit in the limit need their place.
+        const qsizetype room = limit > 0 ? limit - (fuzzyBegin - m_hits.begin()) : m_hits.end() - fuzzyBegin;
+        if (room > 0) {
+            scoreHits(fuzzyBegin, m_hits.end());
+            // They came in the items' order, which breaks ties.
+            auto better = [](const Hit &a, const Hit &b) {
+                return a.score != b.score ? a.score > b.score : a.entry < b.entry;
+            };
+            auto last = room < m_hits.end() - fuzzyBegin ? fuzzyBegin + room : m_hits.end();
+            std::partial_sort(fuzzyBegin, last, m_hits.end(), better);
         }
-        std::stable_sort(fuzzyBegin, m_hits.end(), [](const Hit &a, const Hit &b) {
-            return a.score > b.score;
-        });
     }
     if (order == ZelCompletion::Weighted) {
-        for (Hit &h : m_hits) {
-            h.score = scoreHit(h.entry, h.tier);
-        }
+        scoreHits(m_hits.begin(), m_hits.end());
         std::stable_sort(m_hits.begin(), m_hits.end(), [this](const Hit &a, const Hit &b) {
             if (a.tier != b.tier) {
                 return a.tier < b.tier;
@@ -1137,11 +1343,26 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
     }
 }
 
+void ZelMatcher::scoreHits(std::vector<Hit>::iterator begin, std::vector<Hit>::iterator end) const
+{
+    const size_t n = size_t(end - begin);
+    const size_t slices =
+        n < std::max<size_t>(1, s_parallelFrom / 8) ? std::min<size_t>(n, 1) : std::min(n, size_t(workerCount()) * 4);
+    runInParallel(slices, [&](size_t k) {
+        const size_t from = n * k / slices;
+        const size_t to = n * (k + 1) / slices;
+        for (auto it = begin + qsizetype(from); it != begin + qsizetype(to); ++it) {
+            it->score = scoreHit(it->entry, it->tier);
+        }
+    });
+}
+
 int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const
 {
-    std::vector<int> positions;
-    std::vector<bool> starts;
-    std::vector<int> cpToUnit;
+    // Called for every fuzzy match of a search: the buffers stay.
+    static thread_local std::vector<int> positions;
+    static thread_local std::vector<bool> starts;
+    static thread_local std::vector<int> cpToUnit;
     alignment(entry, tier, positions, starts, cpToUnit);
     return scoreOf(positions, starts);
 }

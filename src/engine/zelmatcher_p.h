@@ -120,6 +120,12 @@ public:
      * lower it to reach that path with few items.
      */
     static size_t s_listsFrom;
+    /**
+     * From how many items to test on a search shares them out to worker
+     * threads (and from an eighth of it, the fuzzy scores). Tests lower it
+     * to reach that path with few items.
+     */
+    static size_t s_parallelFrom;
 
     static int scoreOf(const std::vector<int> &positions, const std::vector<bool> &wordStarts);
 
@@ -157,6 +163,8 @@ private:
     void insertSlot(quint32 entry);
     void growSlots();
     quint8 tierOf(quint32 entry) const;
+    /** tierOf() for an item known to be in none of the three best tiers. */
+    quint8 lowerTierOf(quint32 entry) const;
     bool wordStartsMatch(quint32 entry) const;
     bool isWordStart(size_t bufferPos) const
     {
@@ -170,6 +178,8 @@ private:
     void alignment(quint32 entry, quint8 tier, std::vector<int> &positions, std::vector<bool> &starts,
                    std::vector<int> &cpToUnit) const;
     int scoreHit(quint32 entry, quint8 tier) const;
+    /** scoreHit() of every hit in [begin, end), on several threads when they are many. */
+    void scoreHits(std::vector<Hit>::iterator begin, std::vector<Hit>::iterator end) const;
     QList<ZelMatch::Range> rangesOf(quint32 entry, const std::vector<int> &positions,
                                     const std::vector<int> &cpToUnit) const;
     void foldInto(QStringView text, std::vector<char16_t> &out, std::vector<quint32> *map) const;
@@ -206,14 +216,19 @@ private:
     // The latest search.
     QString m_query; // folded
     std::vector<char32_t> m_queryPoints;
+    bool m_querySurrogates = false;
     std::vector<QStringView> m_queryWords;
     quint64 m_queryGeneration = ~quint64(0);
     ZelCompletion::MatchKinds m_queryKinds;
     ZelCompletion::CompOrder m_queryOrder = ZelCompletion::Insertion;
     qsizetype m_queryLimit = -1;
     bool m_rankingValid = false;
-    bool m_candidatesValid = false; // m_candidates holds every match of m_query
-    std::vector<quint32> m_candidates; // entries that matched, ascending
+    // m_candidates holds every match of m_query among the entries before
+    // m_scannedUpTo (and maybe more), ascending.
+    bool m_candidatesValid = false;
+    quint32 m_scannedUpTo = 0;
+    std::vector<quint32> m_candidates;
+    std::vector<quint64> m_topBits; // during a search: the items of the three best tiers
     std::vector<Hit> m_hits;
 };
 

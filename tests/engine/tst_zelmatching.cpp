@@ -1,6 +1,8 @@
 #include <zelcompletion.h>
 #include <zelmatch.h>
 
+#include "zelmatcher_p.h"
+
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
@@ -522,6 +524,88 @@ private Q_SLOTS:
             fresh.setItems(items);
             QCOMPARE(describe(typed.rankedMatches(text.left(n))), describe(fresh.rankedMatches(text.left(n))));
         }
+    }
+
+    // Typing, deleting and typing again, with a limit that cuts the scan
+    // short (the next text resumes where it stopped), over the ways of
+    // finding the items: each step must give the head of a fresh search
+    // without a limit.
+    void typedSequences_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<ZelCompletion::CompOrder>("order");
+        QTest::addColumn<int>("listsFrom");
+        QTest::addColumn<int>("parallelFrom");
+        // Every join of one to three pieces: many matches of every kind.
+        QStringList pieces = L({"me", "an", "Ma", "en", "s", "a n", "-m"});
+        QStringList items = pieces;
+        for (const QString &a : std::as_const(pieces)) {
+            for (const QString &b : std::as_const(pieces)) {
+                items.append(a + b);
+                for (const QString &c : std::as_const(pieces)) {
+                    items.append(a + b + c);
+                }
+            }
+        }
+        items.removeDuplicates();
+        const QStringList typed = L({"m", "me", "mea", "mean", "meanm", "meanma"});
+        const QStringList retyped =
+            L({"m", "ma", "man", "ma", "m", "me", "mea", "me", "mea", "mean", "mea n", "x", "mean"});
+        const auto I = ZelCompletion::Insertion;
+        QTest::newRow("typed, one by one") << items << typed << 3 << I << 0 << 16384;
+        QTest::newRow("typed, side by side") << items << typed << 3 << I << 0 << 0;
+        QTest::newRow("typed, larger slices") << items << typed << 20 << I << 0 << 3;
+        QTest::newRow("typed, buffer scan") << items << typed << 3 << I << 4096 << 16384;
+        QTest::newRow("retyped, one by one") << items << retyped << 5 << I << 0 << 16384;
+        QTest::newRow("retyped, side by side") << items << retyped << 5 << I << 0 << 1;
+        QTest::newRow("retyped, no limit") << items << retyped << 0 << I << 0 << 0;
+        QTest::newRow("retyped, weighted") << items << retyped << 5 << ZelCompletion::Weighted << 0 << 0;
+        QTest::newRow("retyped, buffer scan") << items << retyped << 5 << I << 4096 << 16384;
+        // A word at the start of an item that does not start with the text.
+        QTest::newRow("one word, a space after it")
+            << L({"abc", "x ab"}) << L({"a", "ab", "ab ", "ab c"}) << 1 << I << 4096 << 16384;
+    }
+
+    void typedSequences()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, steps);
+        QFETCH(int, limit);
+        QFETCH(ZelCompletion::CompOrder, order);
+        QFETCH(int, listsFrom);
+        QFETCH(int, parallelFrom);
+        const size_t listsBefore = ZelMatcher::s_listsFrom;
+        const size_t parallelBefore = ZelMatcher::s_parallelFrom;
+        ZelMatcher::s_listsFrom = size_t(listsFrom);
+        ZelMatcher::s_parallelFrom = size_t(parallelFrom);
+        auto setUp = [&](ZelCompletion &c) {
+            c.setOrder(order);
+            c.setMatchKinds(ZelCompletion::AllMatchKinds);
+            c.setMatchFolding(ZelCompletion::FoldCase);
+            c.setItems(items);
+        };
+        ZelCompletion typed;
+        setUp(typed);
+        typed.setMatchLimit(limit);
+        for (const QString &text : std::as_const(steps)) {
+            ZelCompletion fresh;
+            setUp(fresh);
+            fresh.setMatchLimit(0);
+            QStringList expected = describe(fresh.rankedMatches(text));
+            if (limit > 0) {
+                expected = expected.mid(0, limit);
+            }
+            QCOMPARE(describe(typed.rankedMatches(text, limit > 0 ? limit : -1)), expected);
+            QStringList texts;
+            for (const QString &e : std::as_const(expected)) {
+                texts.append(e.mid(2));
+            }
+            QCOMPARE(typed.allMatches(text), texts);
+        }
+        ZelMatcher::s_listsFrom = listsBefore;
+        ZelMatcher::s_parallelFrom = parallelBefore;
     }
 };
 

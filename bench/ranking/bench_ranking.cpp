@@ -511,7 +511,7 @@ int main(int argc, char **argv)
             }
         }
 
-        const ZelCompletion::MatchKinds typo = ZelCompletion::MatchKinds(0);
+        const ZelCompletion::MatchKinds typo = ZelCompletion::Typo;
         ZelCompletion ours;
         ours.setItems(sets.items);
         ours.setMatchKinds(ZelCompletion::AllMatchKinds | typo);

@@ -391,6 +391,7 @@ void ZelMatcher::clear()
     m_candidates.clear();
     m_hits.clear();
     m_rankingValid = false;
+    m_typoIndex.clear();
 }
 
 // Drops removed items and folds everything anew; the order of the items stays.
@@ -424,6 +425,7 @@ void ZelMatcher::rebuild()
     m_candidates.clear();
     m_hits.clear();
     m_rankingValid = false;
+    m_typoIndex.clear();
 }
 
 size_t ZelMatcher::memoryBytes() const
@@ -434,7 +436,8 @@ size_t ZelMatcher::memoryBytes() const
         + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit)
         + m_byText.capacity() * sizeof(quint32) + m_byWord.capacity() * sizeof(WordStart)
         + m_postStart.capacity() * sizeof(quint32) + m_postings.capacity() * sizeof(quint32)
-        + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64);
+        + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64)
+        + m_typoIndex.memoryBytes();
 }
 
 bool ZelMatcher::wordStartsMatch(quint32 entry) const
@@ -967,6 +970,9 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             begin = end;
         }
     }
+    if (m_kinds.testFlag(ZelCompletion::Typo) && !enough) {
+        appendTypoHits(order, sorter);
+    }
     if (limit > 0 && m_hits.size() > size_t(limit)) {
         m_hits.resize(size_t(limit));
     }
@@ -1060,6 +1066,9 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
         return;
     case TierSubstring:
         contiguous(f.indexOf(QStringView(m_query)), m_query.size());
+        return;
+    case TierTypo:
+        ZelTypoIndex::matches(m_queryPoints, f, &positions);
         return;
     default:
         break;
@@ -1227,6 +1236,9 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
         break;
     case TierSubstring:
         kind = ZelMatch::Substring;
+        break;
+    case TierTypo:
+        kind = ZelMatch::Typo;
         break;
     default:
         break;

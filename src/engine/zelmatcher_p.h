@@ -3,6 +3,7 @@
 
 #include "zelcompletion.h"
 #include "zelmatch.h"
+#include "zeltypoindex_p.h"
 
 #include <QHash>
 #include <QString>
@@ -34,6 +35,7 @@ public:
         TierWordStart,
         TierSubstring,
         TierFuzzy,
+        TierTypo,
         TierNone
     };
 
@@ -173,6 +175,13 @@ private:
     QList<ZelMatch::Range> rangesOf(quint32 entry, const std::vector<int> &positions,
                                     const std::vector<int> &cpToUnit) const;
     void foldInto(QStringView text, std::vector<char16_t> &out, std::vector<quint32> *map) const;
+    // Typo matches of m_query (zelmatchertypo.cpp), after every other tier in m_hits.
+    void appendTypoHits(ZelCompletion::CompOrder order, const ZelCompletion::SorterFunction &sorter);
+    QStringView foldedView(quint32 entry) const
+    {
+        const Entry &e = m_entries[entry];
+        return QStringView(m_folded.data() + e.foldStart, qsizetype(e.foldLength));
+    }
 
     ZelCompletion::MatchKinds m_kinds;
     ZelCompletion::MatchFolding m_folding;
@@ -202,6 +211,7 @@ private:
     size_t m_dead = 0;
     quint64 m_generation = 0;
     mutable QHash<char32_t, QString> m_foldCache;
+    ZelTypoIndex m_typoIndex; // built at the first search with typos on
 
     // The latest search.
     QString m_query; // folded

@@ -1216,7 +1216,7 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
     std::vector<bool> starts;
     std::vector<int> cpToUnit;
     alignment(hit.entry, hit.tier, positions, starts, cpToUnit);
-    const int score = scoreOf(positions, starts);
+    const int score = hit.tier == TierTypo ? ZelTypoIndex::score(positions) : scoreOf(positions, starts);
     ZelMatch::Kind kind = ZelMatch::Fuzzy;
     switch (hit.tier) {
     case TierExact: {

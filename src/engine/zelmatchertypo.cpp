@@ -53,17 +53,7 @@ void ZelMatcher::appendTypoHits(ZelCompletion::CompOrder order, const ZelComplet
         // More typed characters matched, in runs and from the first one on,
         // is more of what was typed: "vscou" means "viscous" rather than
         // "scout".
-        int score = 0;
-        for (size_t i = 0; i < positions.size(); ++i) {
-            score += 16;
-            if (i > 0 && positions[i] == positions[i - 1] + 1) {
-                score += 8;
-            }
-        }
-        if (!positions.empty() && positions.front() == 0) {
-            score += 16;
-        }
-        typos.push_back(Hit{entry, TierTypo, score});
+        typos.push_back(Hit{entry, TierTypo, ZelTypoIndex::score(positions)});
     }
 
     // Then shorter items, then the items' order.

@@ -147,6 +147,21 @@ void ZelTypoIndex::search(const std::vector<char32_t> &query, TextOf textOf, con
     }
 }
 
+int ZelTypoIndex::score(const std::vector<int> &positions)
+{
+    int score = 0;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        score += 16;
+        if (i > 0 && positions[i] == positions[i - 1] + 1) {
+            score += 8;
+        }
+    }
+    if (!positions.empty() && positions.front() == 0) {
+        score += 16;
+    }
+    return score;
+}
+
 bool ZelTypoIndex::matches(const std::vector<char32_t> &query, QStringView item, std::vector<int> *positions)
 {
     std::vector<char32_t> points;

@@ -69,6 +69,12 @@ public:
      */
     static bool matches(const std::vector<char32_t> &query, QStringView item, std::vector<int> *positions = nullptr);
 
+    /**
+     * How well a typo match fits, from the positions matches() gave: every
+     * matched character, more in runs and when the first one matched.
+     */
+    static int score(const std::vector<int> &positions);
+
 private:
     struct Range {
         size_t begin;

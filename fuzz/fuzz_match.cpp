@@ -246,7 +246,8 @@ struct Harness {
             return 3;
         if (kinds & ZelCompletion::Fuzzy && subsequence(points(fi), points(ft)))
             return 4;
-        if (kinds & ZelCompletion::Typo && withinOneEdit(points(ft), points(fi)))
+        // (A text with U+0000 matches nothing, not even with that as the extra character.)
+        if (kinds & ZelCompletion::Typo && !ft.contains(QChar(0)) && withinOneEdit(points(ft), points(fi)))
             return 5;
         return 6;
     }

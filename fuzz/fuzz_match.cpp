@@ -236,8 +236,9 @@ struct Harness {
             }
             wordStart = all;
         }
-        if (fi == ft)
-            return kinds != ZelCompletion::WordStart || wordStart ? 0 : 6;
+        // Equal is every kind but word starts and typos (which need three characters).
+        if (fi == ft && ((kinds & ~(ZelCompletion::WordStart | ZelCompletion::Typo)) || wordStart))
+            return 0;
         if (kinds & ZelCompletion::Prefix && fi.startsWith(ft))
             return 1;
         if (wordStart)
@@ -357,7 +358,8 @@ struct Harness {
                         starts[points(before).size()] = true;
                 }
                 std::vector<int> positions;
-                const int best = bestFuzzyScore(fp, starts, points(ft), 0, 0, positions);
+                const int best = bestFuzzyScore(fp, starts, points(ft), 0, 0, positions)
+                    - ZelMatcher::unmatchedCost(fi, ft, points(ft).size());
                 ZEL_FUZZ_CHECK(m.score() == best, "fuzzy score of %s for %s: %d, best %d",
                                zelFuzzShow(m.text()).constData(), zelFuzzShow(text).constData(), m.score(), best);
             }

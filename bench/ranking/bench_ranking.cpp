@@ -6,7 +6,8 @@
 // shortest first, then the items' order).
 //
 //   zelcompletion-bench-ranking [--queries N] [--seed S] [--sizes 104k,348k]
-//                               [--no-fzf] [--jobs N] [--dump DIR] [--markdown]
+//                               [--order weighted|insertion] [--no-fzf] [--jobs N]
+//                               [--dump DIR] [--markdown]
 //
 // Items of a size: the word list, then 50,000 phrases of two or three of
 // its words. Query kinds and their targets:
@@ -447,6 +448,9 @@ int main(int argc, char **argv)
     int count = 200;
     quint32 seed = 21;
     bool useFzf = true;
+    // Items without use counts all weigh the same, so in Weighted order the
+    // fit decides within a tier; Insertion order keeps the list's order there.
+    ZelCompletion::CompOrder order = ZelCompletion::Weighted;
     bool markdown = false;
     int jobs = 3;
     QString dump;
@@ -459,6 +463,8 @@ int main(int argc, char **argv)
             seed = quint32(strtoul(argv[++i], nullptr, 10));
         } else if (a == "--sizes" && i + 1 < argc) {
             sizes = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        } else if (a == "--order" && i + 1 < argc) {
+            order = qstrcmp(argv[++i], "insertion") == 0 ? ZelCompletion::Insertion : ZelCompletion::Weighted;
         } else if (a == "--no-fzf") {
             useFzf = false;
         } else if (a == "--jobs" && i + 1 < argc) {
@@ -513,10 +519,12 @@ int main(int argc, char **argv)
 
         const ZelCompletion::MatchKinds typo = ZelCompletion::Typo;
         ZelCompletion ours;
+        ours.setOrder(order);
         ours.setItems(sets.items);
         ours.setMatchKinds(ZelCompletion::AllMatchKinds | typo);
         ours.setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
         ZelCompletion prefixTypo;
+        prefixTypo.setOrder(order);
         prefixTypo.setItems(sets.items);
         prefixTypo.setMatchKinds(ZelCompletion::Prefix | typo);
         prefixTypo.setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
@@ -556,11 +564,12 @@ int main(int argc, char **argv)
             }
             rows.push_back(r);
         }
-        printRows(QStringLiteral("%1 words + %2 phrases (%3 items), seed %4, %5 s")
+        printRows(QStringLiteral("%1 words + %2 phrases (%3 items), seed %4, %5 order, %6 s")
                       .arg(list.size())
                       .arg(sets.phrases.size())
                       .arg(sets.items.size())
                       .arg(seed)
+                      .arg(order == ZelCompletion::Weighted ? QStringLiteral("Weighted") : QStringLiteral("Insertion"))
                       .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 0),
                   rows, markdown);
     }

@@ -436,8 +436,7 @@ size_t ZelMatcher::memoryBytes() const
         + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit)
         + m_byText.capacity() * sizeof(quint32) + m_byWord.capacity() * sizeof(WordStart)
         + m_postStart.capacity() * sizeof(quint32) + m_postings.capacity() * sizeof(quint32)
-        + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64)
-        + m_typoIndex.memoryBytes();
+        + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64) + m_typoIndex.memoryBytes();
 }
 
 bool ZelMatcher::wordStartsMatch(quint32 entry) const
@@ -479,7 +478,9 @@ quint8 ZelMatcher::tierOf(quint32 entry) const
         // Equal is a match of every kind but word starts, which need the
         // text to start with a word; asking for it keeps a longer text from
         // finding what a shorter one did not.
-        if ((m_kinds & ~ZelCompletion::MatchKinds(ZelCompletion::WordStart)) || wordStartsMatch(entry)) {
+        // Typos do not count: below three characters they match nothing.
+        if ((m_kinds & ~(ZelCompletion::WordStart | ZelCompletion::Typo))
+            || (m_kinds.testFlag(ZelCompletion::WordStart) && wordStartsMatch(entry))) {
             return TierExact;
         }
         return TierNone;
@@ -1152,7 +1153,7 @@ int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const
     std::vector<bool> starts;
     std::vector<int> cpToUnit;
     alignment(entry, tier, positions, starts, cpToUnit);
-    return scoreOf(positions, starts);
+    return scoreOf(positions, starts) - unmatchedCost(foldedView(entry), m_query, positions.size());
 }
 
 QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int> &positions,
@@ -1216,7 +1217,9 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
     std::vector<bool> starts;
     std::vector<int> cpToUnit;
     alignment(hit.entry, hit.tier, positions, starts, cpToUnit);
-    const int score = hit.tier == TierTypo ? ZelTypoIndex::score(positions) : scoreOf(positions, starts);
+    const int score = hit.tier == TierTypo
+        ? ZelTypoIndex::score(positions)
+        : scoreOf(positions, starts) - unmatchedCost(foldedView(hit.entry), m_query, positions.size());
     ZelMatch::Kind kind = ZelMatch::Fuzzy;
     switch (hit.tier) {
     case TierExact: {

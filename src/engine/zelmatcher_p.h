@@ -124,6 +124,12 @@ public:
     static size_t s_listsFrom;
 
     static int scoreOf(const std::vector<int> &positions, const std::vector<bool> &wordStarts);
+    /**
+     * What the code points of the folded @p item that were not matched
+     * (all but @p matched) take off the score of a match of the folded
+     * @p query; see zelmatcherscore.cpp.
+     */
+    static int unmatchedCost(QStringView item, QStringView query, size_t matched);
 
 private:
     struct WordStart {

@@ -257,7 +257,8 @@ public:
      * fuzzy matches, then typo matches. Within a tier the object's order decides: in Insertion
      * order the order in which the items came in, in Sorted order the
      * sorter (run on each tier), in Weighted order the weight, heaviest
-     * first; then the score. Fuzzy matches in Insertion order go by score
+     * first; then the score (the characters of the item that were not typed
+     * count against it, vowels less). Fuzzy matches in Insertion order go by score
      * first, then by the order the items came in. With the default match kinds the result lists
      * the matches of allMatches(text), in its order.
      *

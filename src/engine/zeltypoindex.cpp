@@ -100,6 +100,14 @@ void ZelTypoIndex::collectVariants(const std::vector<char32_t> &query, int at, b
         }
         int units = 1;
         const char32_t c = pointAt(t, head.size(), &units);
+        if (units == 1 && QChar::isSurrogate(c)) {
+            // Half of a pair alone: items with the whole pair sort among
+            // those with the half, so this one is taken on its own (the
+            // owner checks every candidate).
+            out.push_back(m_sorted[pos]);
+            ++pos;
+            continue;
+        }
         probe = head;
         appendPoint(probe, c);
         const Range same = range(probe, Range{pos, shared.end}, textOf, owner);

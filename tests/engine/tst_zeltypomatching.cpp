@@ -199,6 +199,17 @@ private Q_SLOTS:
         QCOMPARE(comp.allMatches(S("xlyo")), L({"xylophone"}));
     }
 
+    // Half of a pair alone sorts among the items with the whole pair; it
+    // must not hide them from a wrong first character.
+    void halfPairBesidePairs()
+    {
+        ZelCompletion comp;
+        comp.setMatchKinds(PrefixTypo);
+        comp.setItems({QString(QChar(0xD835)) + S("xyz"), S("\U0001D49Css"), QString(QChar(0xD835)) + S("ss")});
+        QCOMPARE(described(comp.rankedMatches(S("qss"))),
+                 (QStringList{S("T:") + QChar(0xD835) + S("[ss]"), S("T:\U0001D49C[ss]")}));
+    }
+
     // Typing on: each key's typo matches are those of the whole text, not
     // only of what the shorter text matched.
     void growingText()

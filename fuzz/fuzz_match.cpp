@@ -129,6 +129,32 @@ bool subsequence(const std::vector<char32_t> &item, const std::vector<char32_t> 
     return k == query.size();
 }
 
+// Whether some prefix of @p item is at most one edit from @p query (a
+// character swapped with its neighbour, missing, extra or wrong): the
+// optimal string alignment distance to every prefix at once, by the full
+// table. Texts of fewer than three characters look for no typos.
+bool withinOneEdit(const std::vector<char32_t> &query, const std::vector<char32_t> &item)
+{
+    const size_t m = query.size();
+    const size_t n = item.size();
+    if (m < 3)
+        return false;
+    std::vector<std::vector<int>> d(m + 1, std::vector<int>(n + 1, 0));
+    for (size_t i = 0; i <= m; ++i)
+        d[i][0] = int(i);
+    for (size_t j = 0; j <= n; ++j)
+        d[0][j] = int(j);
+    for (size_t i = 1; i <= m; ++i) {
+        for (size_t j = 1; j <= n; ++j) {
+            const int cost = query[i - 1] == item[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && query[i - 1] == item[j - 2] && query[i - 2] == item[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return *std::min_element(d[m].begin(), d[m].end()) <= 1;
+}
+
 // Reversed code unit order: a sorter nothing else would give.
 void reverseSorter(QStringList &l)
 {
@@ -147,6 +173,7 @@ struct Harness {
     ZelCompletion::MatchFolding folding = ZelCompletion::NoFolding;
     bool ignoreCase = false;
     bool layerOn = true;
+    bool typos = false;
     int limit = 1000;
 
     ZelCompletion::MatchFolding effectiveFolding() const
@@ -188,14 +215,14 @@ struct Harness {
         }
     }
 
-    // Tier by brute force: 0 exact, 1 prefix, 2 word start, 3 substring, 4 fuzzy, 5 none.
+    // Tier by brute force: 0 exact, 1 prefix, 2 word start, 3 substring, 4 fuzzy, 5 typo, 6 none.
     int tierOf(const QString &item, const QString &text) const
     {
         const ZelCompletion::MatchFolding f = effectiveFolding();
         const QString fi = ZelMatcher::fold(item, f);
         const QString ft = ZelMatcher::fold(text, f);
         if (ft.isEmpty())
-            return 5;
+            return 6;
         bool wordStart = false;
         if (kinds & ZelCompletion::WordStart) {
             const QStringList words = ft.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -209,8 +236,9 @@ struct Harness {
             }
             wordStart = all;
         }
-        if (fi == ft)
-            return kinds != ZelCompletion::WordStart || wordStart ? 0 : 5;
+        // Equal is every kind but word starts and typos (which need three characters).
+        if (fi == ft && ((kinds & ~(ZelCompletion::WordStart | ZelCompletion::Typo)) || wordStart))
+            return 0;
         if (kinds & ZelCompletion::Prefix && fi.startsWith(ft))
             return 1;
         if (wordStart)
@@ -219,7 +247,10 @@ struct Harness {
             return 3;
         if (kinds & ZelCompletion::Fuzzy && subsequence(points(fi), points(ft)))
             return 4;
-        return 5;
+        // (A text with U+0000 matches nothing, not even with that as the extra character.)
+        if (kinds & ZelCompletion::Typo && !ft.contains(QChar(0)) && withinOneEdit(points(ft), points(fi)))
+            return 5;
+        return 6;
     }
 
     void checkRanges(const ZelMatch &m, const QString &text, int tier) const
@@ -254,6 +285,11 @@ struct Harness {
         } else if (tier == 4) {
             ZEL_FUZZ_CHECK(subsequence(points(fm), points(ft)), "fuzzy ranges of %s for %s",
                            zelFuzzShow(item).constData(), zelFuzzShow(text).constData());
+        } else if (tier == 5) {
+            // All typed characters but the mistaken one, within the prefix
+            // that is one edit from the text.
+            ZEL_FUZZ_CHECK(points(fm).size() + 1 >= points(ft).size(), "typo ranges of %s for %s",
+                           zelFuzzShow(item).constData(), zelFuzzShow(text).constData());
         } else {
             const QStringList words = ft.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             for (const QString &w : words) {
@@ -275,7 +311,7 @@ struct Harness {
         QHash<QString, int> expected;
         for (auto it = items.cbegin(); it != items.cend(); ++it) {
             const int t = tierOf(it.key(), text);
-            if (t < 5)
+            if (t < 6)
                 expected.insert(it.key(), t);
         }
         if (ranked.size() != expected.size()) {
@@ -299,6 +335,7 @@ struct Harness {
                 : m.kind() == ZelMatch::Prefix    ? 1
                 : m.kind() == ZelMatch::WordStart ? 2
                 : m.kind() == ZelMatch::Substring ? 3
+                : m.kind() == ZelMatch::Typo      ? 5
                                                   : 4;
             ZEL_FUZZ_CHECK(got == tier, "%s for %s: tier %d, expected %d", zelFuzzShow(m.text()).constData(),
                            zelFuzzShow(text).constData(), got, tier);
@@ -321,14 +358,25 @@ struct Harness {
                         starts[points(before).size()] = true;
                 }
                 std::vector<int> positions;
-                const int best = bestFuzzyScore(fp, starts, points(ft), 0, 0, positions);
+                const int best = bestFuzzyScore(fp, starts, points(ft), 0, 0, positions)
+                    - ZelMatcher::unmatchedCost(fi, ft, points(ft).size());
                 ZEL_FUZZ_CHECK(m.score() == best, "fuzzy score of %s for %s: %d, best %d",
                                zelFuzzShow(m.text()).constData(), zelFuzzShow(text).constData(), m.score(), best);
             }
             if (i > 0 && ranked.at(i - 1).isExact() == m.isExact() && tier == previousTier) {
                 const ZelMatch &p = ranked.at(i - 1);
                 const Item pi = items.value(p.text());
-                if (order == ZelCompletion::Insertion && tier == 4) {
+                const qsizetype pl = ZelMatcher::fold(p.text(), effectiveFolding()).size();
+                const qsizetype ml = ZelMatcher::fold(m.text(), effectiveFolding()).size();
+                // Typos: the fit, then the shorter item, then the order.
+                const bool typoAfter =
+                    p.score() > m.score() || (p.score() == m.score() && (pl < ml || (pl == ml && pi.seq < item.seq)));
+                if (tier == 5 && order != ZelCompletion::Sorted) {
+                    const qint32 wa = order == ZelCompletion::Weighted ? qint32(pi.weight) : 0;
+                    const qint32 wb = order == ZelCompletion::Weighted ? qint32(item.weight) : 0;
+                    ZEL_FUZZ_CHECK(wa > wb || (wa == wb && typoAfter), "typo %s before %s",
+                                   zelFuzzShow(p.text()).constData(), zelFuzzShow(m.text()).constData());
+                } else if (order == ZelCompletion::Insertion && tier == 4) {
                     ZEL_FUZZ_CHECK(p.score() > m.score() || (p.score() == m.score() && pi.seq < item.seq),
                                    "fuzzy %s before %s in Insertion order", zelFuzzShow(p.text()).constData(),
                                    zelFuzzShow(m.text()).constData());
@@ -423,9 +471,13 @@ struct Harness {
         const uint8_t limitByte = in.byte();
         limit = limitByte % 6;
         c.setMatchLimit(limit);
+        typos = (limitByte / 6) & 1;
+        kinds |= typos ? ZelCompletion::Typo : ZelCompletion::MatchKinds();
+        c.setMatchKinds(kinds);
+        layerOn = kinds != ZelCompletion::Prefix || folding != ZelCompletion::NoFolding;
         // And both ways of testing the items: one by one, or in slices side
         // by side.
-        ZelMatcher::s_parallelFrom = (limitByte / 6) % 3 == 0 ? 16384 : (limitByte / 18) % 4;
+        ZelMatcher::s_parallelFrom = (limitByte / 12) % 3 == 0 ? 16384 : (limitByte / 36) % 4;
 
         int ops = 0;
         while (!in.atEnd() && ops++ < 40) {
@@ -455,6 +507,7 @@ struct Harness {
             case 5: {
                 const bool wasOn = layerOn;
                 kinds = ZelCompletion::MatchKinds(1 + in.byte() % 15);
+                kinds |= typos ? ZelCompletion::Typo : ZelCompletion::MatchKinds();
                 c.setMatchKinds(kinds);
                 layerOn = kinds != ZelCompletion::Prefix || folding != ZelCompletion::NoFolding;
                 if (layerOn && !wasOn)

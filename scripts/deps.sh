@@ -44,6 +44,10 @@ ZEL_PYTHON_PACKAGES=(python3 python3-dev python3-venv python3-pyqt6 pyqt6-dev si
 # registry, and the Python bindings its client is written with.
 ZEL_A11Y_PACKAGES=(dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi)
 
+# The benchmarks (scripts/bench): Google Benchmark, both word lists, and fzf,
+# the ranking benchmark's competitor.
+ZEL_BENCH_PACKAGES=(libbenchmark-dev wamerican wamerican-huge fzf)
+
 zel_jobs() {
     nproc 2>/dev/null || echo 2
 }

@@ -1,11 +1,12 @@
 // Keystroke cost of the match kinds: prefix completion alone against all
 // four kinds (word start, substring, fuzzy, with case and diacritic
-// folding), against QCompleter's MatchContains, at 348k and 1M items.
+// folding), against all four and typos, against QCompleter's MatchContains,
+// at 348k and 1M items.
 //
 // A keystroke is what a completing line edit in a dropdown mode asks of the
 // engine: makeCompletion(text) and allMatches(). For QCompleter it is
 // setCompletionPrefix(text) and completionCount(), which makes it filter its
-// whole model. The three take turns on every keystroke, the one going first
+// whole model. The four take turns on every keystroke, the one going first
 // rotating. A plain executable: it prints per-keystroke percentiles.
 //
 //   zelcompletion-bench-matching [--words N] [--slowest N] [--markdown]
@@ -114,6 +115,17 @@ void run(const char *label, const QStringList &items, const QStringList &script,
     const double firstSearchMs = double(build.nsecsElapsed()) / 1e6;
     const size_t indexBytes = heapInUse() - before;
 
+    // Every kind and typos: the typo index is made at its first search.
+    ZelCompletion withTypos;
+    withTypos.setItems(items);
+    withTypos.setMatchKinds(ZelCompletion::AllMatchKinds | ZelCompletion::Typo);
+    withTypos.setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+    before = heapInUse();
+    build.start();
+    withTypos.makeCompletion(QStringLiteral("zqx"));
+    const double typoFirstMs = double(build.nsecsElapsed()) / 1e6;
+    const size_t typoBytes = heapInUse() - before;
+
     QStringListModel model(items);
     QCompleter completer;
     completer.setModel(&model);
@@ -123,6 +135,7 @@ void run(const char *label, const QStringList &items, const QStringList &script,
 
     qsizetype prefixRows = 0;
     qsizetype allRows = 0;
+    qsizetype typoRows = 0;
     std::vector<Contender> contenders;
     contenders.push_back({"prefix only",
                           [&](const QString &t) {
@@ -134,6 +147,12 @@ void run(const char *label, const QStringList &items, const QStringList &script,
                           [&](const QString &t) {
                               allKinds.makeCompletion(t);
                               allRows += allKinds.allMatches().size();
+                          },
+                          {}});
+    contenders.push_back({"all kinds + typo, folded",
+                          [&](const QString &t) {
+                              withTypos.makeCompletion(t);
+                              typoRows += withTypos.allMatches().size();
                           },
                           {}});
     contenders.push_back({"QCompleter MatchContains",
@@ -174,6 +193,9 @@ void run(const char *label, const QStringList &items, const QStringList &script,
                 double(indexBytes) / double(items.size()), double(indexBytes) / double(treeBytes));
     std::printf("   index built from the tree in %.0f ms, sorted indexes at the first search %.0f ms\n", indexMs,
                 firstSearchMs);
+    std::printf(
+        "   with typos: first search (all indexes and the typo index) %.0f ms, %.1f MB; rows per keystroke %.0f\n",
+        typoFirstMs, double(typoBytes) / 1e6, double(typoRows) / double(keys));
     if (markdown) {
         std::printf("\n| %s | Median ms | p99 ms | Max ms | First letter, median ms | First letter, max ms | Median / "
                     "prefix only | p99 / prefix only |\n",

@@ -197,6 +197,8 @@ QWidget *DemoWindow::createWordGroup()
     m_matchBox->addItem(tr("Substring"), int(ZelCompletion::Substring));
     m_matchBox->addItem(tr("Fuzzy"), int(ZelCompletion::Fuzzy));
     m_matchBox->addItem(tr("All"), int(ZelCompletion::AllMatchKinds));
+    m_matchBox->addItem(tr("Prefix and typos"), int(ZelCompletion::Prefix | ZelCompletion::Typo));
+    m_matchBox->addItem(tr("All and typos"), int(ZelCompletion::AllMatchKinds | ZelCompletion::Typo));
     m_matchBox->setCurrentIndex(m_matchBox->findData(int(m_completion->matchKinds())));
     connect(m_matchBox, &QComboBox::activated, this, [this](int index) {
         setMatchKinds(ZelCompletion::MatchKinds(m_matchBox->itemData(index).toInt()));

@@ -145,8 +145,8 @@ int main(int argc, char **argv)
         QStringLiteral("MODE"), QStringLiteral("dropdown"));
     const QCommandLineOption matchOption(
         QStringLiteral("match"),
-        QStringLiteral("How the word field finds items: prefix, wordstart, substring, fuzzy or all "
-                       "(all but prefix ignore case and accents)."),
+        QStringLiteral("How the word field finds items: prefix, wordstart, substring, fuzzy, all, typo "
+                       "(prefixes with one typing mistake) or all+typo (all but prefix ignore case and accents)."),
         QStringLiteral("KIND"), QStringLiteral("prefix"));
     const QCommandLineOption prefixOption(QStringLiteral("prefix"),
                                           QStringLiteral("Text typed into the word field for --screenshot."),
@@ -182,9 +182,13 @@ int main(int argc, char **argv)
         const char *name;
         ZelCompletion::MatchKinds kinds;
     } matchNames[] = {
-        {"prefix", ZelCompletion::Prefix},       {"wordstart", ZelCompletion::WordStart},
-        {"substring", ZelCompletion::Substring}, {"fuzzy", ZelCompletion::Fuzzy},
+        {"prefix", ZelCompletion::Prefix},
+        {"wordstart", ZelCompletion::WordStart},
+        {"substring", ZelCompletion::Substring},
+        {"fuzzy", ZelCompletion::Fuzzy},
         {"all", ZelCompletion::AllMatchKinds},
+        {"typo", ZelCompletion::Prefix | ZelCompletion::Typo},
+        {"all+typo", ZelCompletion::AllMatchKinds | ZelCompletion::Typo},
     };
     const QString matchName = parser.value(matchOption).toLower();
     ZelCompletion::MatchKinds matchKinds;

@@ -51,6 +51,20 @@ def test_ranked_matches_with_kinds_and_ranges():
     assert len(completion.rankedMatches("o", 2)) == 2
 
 
+def test_typo_kind():
+    completion = ZelCompletion()
+    completion.setItems(["xylophone", "xlyo box"])
+    completion.setMatchKinds(MatchKind.AllMatchKinds)
+    assert completion.allMatches("xlyo") == ["xlyo box"]
+    completion.setMatchKinds(MatchKind.AllMatchKinds | MatchKind.Typo)
+    ranked = completion.rankedMatches("xlyo")
+    assert [(marked(m), m.kind()) for m in ranked] == [
+        ("[xlyo] box", Kind.Prefix),
+        ("[xylo]phone", Kind.Typo),
+    ]
+    assert "Typo" in repr(ranked[1])
+
+
 def test_folding():
     completion = ZelCompletion()
     completion.setItems(["Kraków", "krakow"])

@@ -153,7 +153,14 @@ public:
         /** The item contains the typed characters in order, scored by how well they fit. */
         Fuzzy = 0x8,
         /** All of the above. */
-        AllMatchKinds = Prefix | WordStart | Substring | Fuzzy
+        AllMatchKinds = Prefix | WordStart | Substring | Fuzzy,
+        /**
+         * The item starts with the text after one typing mistake in it (two
+         * neighbours swapped, a character missing, extra or wrong), from
+         * three characters on. Ranked below every other kind. Not part of
+         * AllMatchKinds: add it where wanted.
+         */
+        Typo = 0x10
     };
     /** A combination of MatchKind flags. */
     Q_DECLARE_FLAGS(MatchKinds, MatchKind)
@@ -294,10 +301,11 @@ public:
      * ranked, each with its kind, score and matched ranges.
      *
      * Ranking: exact matches first, then prefix, word-start, substring and
-     * fuzzy matches. Within a tier the object's order decides: in Insertion
+     * fuzzy matches, then typo matches. Within a tier the object's order decides: in Insertion
      * order the order in which the items came in, in Sorted order the
      * sorter (run on each tier), in Weighted order the weight, heaviest
-     * first; then the score. Fuzzy matches in Insertion order go by score
+     * first; then the score (the characters of the item that were not typed
+     * count against it, vowels less). Fuzzy matches in Insertion order go by score
      * first, then by the order the items came in. With the default match kinds the result lists
      * the matches of allMatches(text), in its order.
      *

@@ -34,7 +34,9 @@ public:
         /** The item contains the text. */
         Substring = 0x4,
         /** The item contains the typed characters in order. */
-        Fuzzy = 0x8
+        Fuzzy = 0x8,
+        /** The item starts with the text after one typing mistake. */
+        Typo = 0x10
     };
 
     /** A run of matched UTF-16 code units in the item's text. */

@@ -452,6 +452,7 @@ void ZelMatcher::clear()
     m_topBits.clear();
     m_hits.clear();
     m_rankingValid = false;
+    m_typoIndex.clear();
 }
 
 // Drops removed items and folds everything anew; the order of the items stays.
@@ -485,6 +486,7 @@ void ZelMatcher::rebuild()
     m_candidates.clear();
     m_hits.clear();
     m_rankingValid = false;
+    m_typoIndex.clear();
 }
 
 size_t ZelMatcher::memoryBytes() const
@@ -496,7 +498,7 @@ size_t ZelMatcher::memoryBytes() const
         + m_byText.capacity() * sizeof(quint32) + m_byWord.capacity() * sizeof(WordStart)
         + m_postStart.capacity() * sizeof(quint32) + m_postings.capacity() * sizeof(quint32)
         + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64)
-        + m_topBits.capacity() * sizeof(quint64);
+        + m_topBits.capacity() * sizeof(quint64) + m_typoIndex.memoryBytes();
 }
 
 bool ZelMatcher::wordStartsMatch(quint32 entry) const
@@ -538,7 +540,9 @@ quint8 ZelMatcher::tierOf(quint32 entry) const
         // Equal is a match of every kind but word starts, which need the
         // text to start with a word; asking for it keeps a longer text from
         // finding what a shorter one did not.
-        if ((m_kinds & ~ZelCompletion::MatchKinds(ZelCompletion::WordStart)) || wordStartsMatch(entry)) {
+        // Typos do not count: below three characters they match nothing.
+        if ((m_kinds & ~(ZelCompletion::WordStart | ZelCompletion::Typo))
+            || (m_kinds.testFlag(ZelCompletion::WordStart) && wordStartsMatch(entry))) {
             return TierExact;
         }
         return TierNone;
@@ -1173,6 +1177,9 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             begin = end;
         }
     }
+    if (m_kinds.testFlag(ZelCompletion::Typo) && !enough) {
+        appendTypoHits(order, sorter);
+    }
     if (limit > 0 && m_hits.size() > size_t(limit)) {
         m_hits.resize(size_t(limit));
     }
@@ -1266,6 +1273,9 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
         return;
     case TierSubstring:
         contiguous(f.indexOf(QStringView(m_query)), m_query.size());
+        return;
+    case TierTypo:
+        ZelTypoIndex::matches(m_queryPoints, f, &positions);
         return;
     default:
         break;
@@ -1364,7 +1374,7 @@ int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const
     static thread_local std::vector<bool> starts;
     static thread_local std::vector<int> cpToUnit;
     alignment(entry, tier, positions, starts, cpToUnit);
-    return scoreOf(positions, starts);
+    return scoreOf(positions, starts) - unmatchedCost(foldedView(entry), m_query, positions.size());
 }
 
 QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int> &positions,
@@ -1428,7 +1438,9 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
     std::vector<bool> starts;
     std::vector<int> cpToUnit;
     alignment(hit.entry, hit.tier, positions, starts, cpToUnit);
-    const int score = scoreOf(positions, starts);
+    const int score = hit.tier == TierTypo
+        ? ZelTypoIndex::score(positions)
+        : scoreOf(positions, starts) - unmatchedCost(foldedView(hit.entry), m_query, positions.size());
     ZelMatch::Kind kind = ZelMatch::Fuzzy;
     switch (hit.tier) {
     case TierExact: {
@@ -1448,6 +1460,9 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
         break;
     case TierSubstring:
         kind = ZelMatch::Substring;
+        break;
+    case TierTypo:
+        kind = ZelMatch::Typo;
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 
 #include "zelcompletion.h"
 #include "zelmatch.h"
+#include "zeltypoindex_p.h"
 
 #include <QHash>
 #include <QString>
@@ -34,6 +35,7 @@ public:
         TierWordStart,
         TierSubstring,
         TierFuzzy,
+        TierTypo,
         TierNone
     };
 
@@ -128,6 +130,12 @@ public:
     static size_t s_parallelFrom;
 
     static int scoreOf(const std::vector<int> &positions, const std::vector<bool> &wordStarts);
+    /**
+     * What the code points of the folded @p item that were not matched
+     * (all but @p matched) take off the score of a match of the folded
+     * @p query; see zelmatcherscore.cpp.
+     */
+    static int unmatchedCost(QStringView item, QStringView query, size_t matched);
 
 private:
     struct WordStart {
@@ -183,6 +191,13 @@ private:
     QList<ZelMatch::Range> rangesOf(quint32 entry, const std::vector<int> &positions,
                                     const std::vector<int> &cpToUnit) const;
     void foldInto(QStringView text, std::vector<char16_t> &out, std::vector<quint32> *map) const;
+    // Typo matches of m_query (zelmatchertypo.cpp), after every other tier in m_hits.
+    void appendTypoHits(ZelCompletion::CompOrder order, const ZelCompletion::SorterFunction &sorter);
+    QStringView foldedView(quint32 entry) const
+    {
+        const Entry &e = m_entries[entry];
+        return QStringView(m_folded.data() + e.foldStart, qsizetype(e.foldLength));
+    }
 
     ZelCompletion::MatchKinds m_kinds;
     ZelCompletion::MatchFolding m_folding;
@@ -212,6 +227,7 @@ private:
     size_t m_dead = 0;
     quint64 m_generation = 0;
     mutable QHash<char32_t, QString> m_foldCache;
+    ZelTypoIndex m_typoIndex; // built at the first search with typos on
 
     // The latest search.
     QString m_query; // folded

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void readmeExamples_data();
     void readmeExamples();
     void itemsFromFile();
+    void matchOption_data();
+    void matchOption();
     void badArguments_data();
     void badArguments();
     void unwritableScreenshot();
@@ -292,6 +294,37 @@ void TestDemo::itemsFromFile()
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY2(result.out.contains(QStringLiteral("popup: 3 rows: alpha, alphabet, alpine")), qPrintable(result.out));
     QVERIFY2(result.out.contains(QStringLiteral("5 items")), qPrintable(result.out));
+}
+
+// --match picks the kinds; typos only where asked for.
+void TestDemo::matchOption_data()
+{
+    QTest::addColumn<QString>("match");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("all: no typos") << QStringLiteral("all") << QStringLiteral("xlyo")
+                                   << QStringLiteral("popup: 1 rows: xlyo box\n");
+    QTest::newRow("typo: prefixes first") << QStringLiteral("typo") << QStringLiteral("xlyo")
+                                          << QStringLiteral("popup: 3 rows: xlyo box, xylophone, xylography\n");
+    QTest::newRow("typo at the end") << QStringLiteral("typo") << QStringLiteral("xylop")
+                                     << QStringLiteral("popup: 2 rows: xylophone, xylography\n");
+    QTest::newRow("all+typo") << QStringLiteral("all+typo") << QStringLiteral("xlyo")
+                              << QStringLiteral("popup: 3 rows: xlyo box, xylophone, xylography\n");
+}
+
+void TestDemo::matchOption()
+{
+    QFETCH(QString, match);
+    QFETCH(QString, prefix);
+    QFETCH(QString, rows);
+    const QString items = writeItems("xylophone\nxylography\nxlyo box\nbeta\n");
+    QVERIFY(!items.isEmpty());
+    const QString png = m_dir.filePath(QStringLiteral("match.png"));
+    const Result result = runDemo({QStringLiteral("--items"), items, QStringLiteral("--match"), match,
+                                   QStringLiteral("--prefix"), prefix, QStringLiteral("--screenshot"), png});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(result.out.contains(rows), qPrintable(result.out));
 }
 
 void TestDemo::badArguments_data()

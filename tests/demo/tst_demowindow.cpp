@@ -214,6 +214,10 @@ void TestDemoWindow::matchControl_data()
                            << QStringList{QStringLiteral("apricot")};
     QTest::newRow("all") << int(ZelCompletion::AllMatchKinds) << QStringLiteral("ricot")
                          << QStringList{QStringLiteral("apricot")};
+    QTest::newRow("prefix and typos") << int(ZelCompletion::Prefix | ZelCompletion::Typo) << QStringLiteral("aprci")
+                                      << QStringList{QStringLiteral("apricot")};
+    QTest::newRow("all and typos") << int(ZelCompletion::AllMatchKinds | ZelCompletion::Typo)
+                                   << QStringLiteral("CHRERY") << QStringList{QStringLiteral("cherry")};
 }
 
 void TestDemoWindow::matchControl()

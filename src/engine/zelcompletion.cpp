@@ -168,17 +168,6 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
     }
 }
 
-void ZelCompletionPrivate::compactTree()
-{
-    auto zone = std::make_unique<ZelCompTreeZone>();
-    auto root = std::make_unique<ZelCompTreeNode>();
-    ZelCompTreeNode::copySubtree(treeRoot.get(), root.get(), zone.get());
-    treeZone->releaseTree(treeRoot.get());
-    treeRoot = std::move(root);
-    treeZone = std::move(zone);
-    insertPath.clear();
-}
-
 void ZelCompletionPrivate::resetMatches()
 {
     matches.clear();
@@ -715,53 +704,70 @@ QString ZelCompletion::nextMatch()
 void ZelCompletion::insertItems(const QStringList &items)
 {
     Q_D(ZelCompletion);
-    // A long list that comes unsorted scatters every node's children over
-    // the memory: lay the tree out afresh whenever it has doubled since the
-    // last time, so that the walks of the rest of the list, and the queries
-    // after, find them together.
-    constexpr qsizetype minimumItems = 4096;
-    constexpr unsigned int minimumBlocks = 64;
-    qsizetype unsorted = 0;
-    unsigned int compactedAt = std::max(minimumBlocks, d->treeZone->blockCount());
-    const QString *previous = nullptr;
-    auto keepLocality = [&](const QString &item, qsizetype done) {
-        if (previous && item < *previous) {
-            ++unsorted;
-        }
-        previous = &item;
-        if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() >= 2 * compactedAt) {
-            d->compactTree();
-            compactedAt = d->treeZone->blockCount();
-        }
-    };
-    qsizetype done = 0;
-    if (d->order != Weighted) {
+    const bool weighted = d->order == Weighted;
+    // Weighted order: "text:weight", of which the text (a colon at the very
+    // start belongs to the text) and the weight.
+    std::vector<QStringView> texts;
+    std::vector<quint32> increments;
+    if (weighted) {
+        texts.reserve(size_t(items.size()));
+        increments.reserve(size_t(items.size()));
         for (const QString &item : items) {
-            addItem(item, 0);
-            keepLocality(item, ++done);
+            const qsizetype index = item.lastIndexOf(QLatin1Char(':'));
+            unsigned int weight = 0;
+            if (index > 0) {
+                bool ok = false;
+                weight = QStringView(item).mid(index + 1).toUInt(&ok, 10);
+                if (!ok) {
+                    weight = 0;
+                }
+            }
+            texts.push_back(index > 0 ? QStringView(item).left(index) : QStringView(item));
+            increments.push_back(weight > 1 ? weight : 1);
         }
-        if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() > compactedAt) {
-            d->compactTree();
-        }
-        return;
     }
-    for (const QString &item : items) {
-        keepLocality(item, ++done);
-        // "text:weight"; a colon at the very start belongs to the text.
-        const qsizetype index = item.lastIndexOf(QLatin1Char(':'));
-        if (index <= 0) {
-            addItem(item, 0);
-            continue;
+    auto textAt = [&](qsizetype i) {
+        return weighted ? texts[size_t(i)] : QStringView(items.at(i));
+    };
+    auto incrementAt = [&](qsizetype i) {
+        return weighted ? increments[size_t(i)] : 1u;
+    };
+    // An unsorted list goes in by groups of shared first characters: the
+    // same tree, laid out and walked a group at a time.
+    const std::vector<quint32> order = ZelCompTree::groupedOrder(items.size(), textAt);
+    const bool sorted = d->order == Sorted;
+    bool added = false;
+    const qsizetype count = items.size();
+    const qsizetype steps = order.empty() ? count : qsizetype(order.size());
+    for (qsizetype k = 0; k < steps; ++k) {
+        const qsizetype i = order.empty() ? k : qsizetype(order[size_t(k)]);
+        if (!order.empty()) {
+            // The texts of a group lie all over the list: fetch ahead.
+            if (k + 64 < steps) {
+                const qsizetype ahead = qsizetype(order[size_t(k + 64)]);
+                ZelCompTree::prefetch(weighted ? static_cast<const void *>(&texts[size_t(ahead)])
+                                               : static_cast<const void *>(&items.at(ahead)));
+            }
+            if (k + 32 < steps) {
+                ZelCompTree::prefetch(textAt(qsizetype(order[size_t(k + 32)])).data());
+            }
         }
-        bool ok = false;
-        unsigned int weight = QStringView(item).mid(index + 1).toUInt(&ok, 10);
-        if (!ok) {
-            weight = 0;
+        const QStringView text = textAt(i);
+        if (!text.isEmpty()) {
+            d->treeRoot->addString(text, sorted, incrementAt(i), &d->insertPath, d->treeZone.get());
+            added = true;
         }
-        addItem(item.left(index), weight);
     }
-    if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() > compactedAt) {
-        d->compactTree();
+    if (added) {
+        d->matchesValid = false;
+    }
+    if (d->matcher) {
+        // The match index takes the items in their own order.
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!textAt(i).isEmpty()) {
+                d->matcher->addItem(weighted ? textAt(i).toString() : items.at(i), incrementAt(i));
+            }
+        }
     }
 }
 

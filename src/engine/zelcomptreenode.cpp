@@ -513,7 +513,7 @@ void ZelCompTreeNode::linkChild(Handle child, bool sorted, ZelCompTreeZone *zone
     }
 }
 
-void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path,
+void ZelCompTreeNode::addString(QStringView text, bool sorted, quint32 increment, ZelCompTreePath *path,
                                 ZelCompTreeZone *zone)
 {
     if (text.isEmpty() || text.contains(QChar(0))) {
@@ -528,15 +528,16 @@ void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increm
     ZelCompTreeNode *node = this;
     qsizetype start = 0;
     if (path) {
-        const qsizetype known = std::min(path->text.size(), text.size());
-        while (start < known && path->text.at(start) == text.at(start)) {
+        // The nodes hold the characters of the latest text: no copy of it
+        // to keep.
+        const qsizetype known = std::min(qsizetype(path->nodes.size()), text.size());
+        while (start < known && path->nodes[size_t(start)]->m_char == text.at(start)) {
             ZelCompTreeNode *n = path->nodes[size_t(start)];
             n->m_weight += increment;
             node = n;
             ++start;
         }
         path->nodes.resize(size_t(start));
-        path->text = text;
     }
     for (qsizetype i = start; i < text.size(); ++i) {
         const QChar c = text.at(i);

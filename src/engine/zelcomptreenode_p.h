@@ -564,46 +564,12 @@ public:
             }
             groupOf[k] = lastGroup;
         }
-        // Numbered by first appearance; a walk through the tree takes them
-        // by the first appearance of their first code unit, then of their
-        // first two, then of all three.
-        groupKeys.resize(groups);
-        for (size_t i = 0; i < (size_t(1) << log2); ++i) {
-            if (numbers[i]) {
-                groupKeys[numbers[i] - 1] = slotKeys[i];
-            }
-        }
-        byKey.resize(groups);
-        for (quint32 g = 0; g < groups; ++g) {
-            byKey[g] = g;
-        }
-        std::sort(byKey.begin(), byKey.end(), [this](quint32 a, quint32 b) {
-            return groupKeys[a] < groupKeys[b];
-        });
-        walk.resize(groups);
-        for (const int shift : {32, 16}) {
-            for (size_t r = 0; r < groups;) {
-                size_t e = r;
-                quint32 first = byKey[r];
-                while (e < groups && groupKeys[byKey[e]] >> shift == groupKeys[byKey[r]] >> shift) {
-                    first = std::min(first, byKey[e]);
-                    ++e;
-                }
-                for (size_t x = r; x < e; ++x) {
-                    (shift == 32 ? walk[byKey[x]].first : walk[byKey[x]].second) = first;
-                }
-                r = e;
-            }
-        }
-        std::sort(byKey.begin(), byKey.end(), [this](quint32 a, quint32 b) {
-            return std::tie(walk[a].first, walk[a].second, a) < std::tie(walk[b].first, walk[b].second, b);
-        });
-        bool walkInTurn = true;
+        // Numbered by first appearance, which already builds the same tree;
+        // a walk through the tree takes them by the first appearance of
+        // their first code unit, then of their first two, then of all three,
+        // which lays each subtree out together.
         rank.resize(groups);
-        for (quint32 r = 0; r < groups; ++r) {
-            rank[byKey[r]] = r;
-            walkInTurn = walkInTurn && byKey[r] == r;
-        }
+        const bool walkInTurn = walkOrder(groups);
         if (inTurn && walkInTurn) {
             return false;
         }
@@ -638,6 +604,49 @@ public:
     }
 
 private:
+    // Ranks the groups in the order of a walk; true when that is their
+    // order already.
+    bool walkOrder(quint32 groups)
+    {
+        groupKeys.resize(groups);
+        for (size_t i = 0; i < (size_t(1) << log2); ++i) {
+            if (numbers[i]) {
+                groupKeys[numbers[i] - 1] = slotKeys[i];
+            }
+        }
+        byKey.resize(groups);
+        for (quint32 g = 0; g < groups; ++g) {
+            byKey[g] = g;
+        }
+        std::sort(byKey.begin(), byKey.end(), [this](quint32 a, quint32 b) {
+            return groupKeys[a] < groupKeys[b];
+        });
+        walk.resize(groups);
+        for (const int shift : {32, 16}) {
+            for (size_t r = 0; r < groups;) {
+                size_t e = r;
+                quint32 first = byKey[r];
+                while (e < groups && groupKeys[byKey[e]] >> shift == groupKeys[byKey[r]] >> shift) {
+                    first = std::min(first, byKey[e]);
+                    ++e;
+                }
+                for (size_t x = r; x < e; ++x) {
+                    (shift == 32 ? walk[byKey[x]].first : walk[byKey[x]].second) = first;
+                }
+                r = e;
+            }
+        }
+        std::sort(byKey.begin(), byKey.end(), [this](quint32 a, quint32 b) {
+            return std::tie(walk[a].first, walk[a].second, a) < std::tie(walk[b].first, walk[b].second, b);
+        });
+        bool inTurn = true;
+        for (quint32 r = 0; r < groups; ++r) {
+            rank[byKey[r]] = r;
+            inTurn = inTurn && byKey[r] == r;
+        }
+        return inTurn;
+    }
+
     void reserveSlots()
     {
         if (numbers.size() < (size_t(1) << log2)) {

@@ -738,25 +738,29 @@ void ZelCompletion::insertItems(const QStringList &items)
     const bool sorted = d->order == Sorted;
     bool added = false;
     const qsizetype count = items.size();
-    const qsizetype steps = order.empty() ? count : qsizetype(order.size());
-    for (qsizetype k = 0; k < steps; ++k) {
-        const qsizetype i = order.empty() ? k : qsizetype(order[size_t(k)]);
-        if (!order.empty()) {
-            // The texts of a group lie all over the list: fetch ahead.
-            if (k + 64 < steps) {
-                const qsizetype ahead = qsizetype(order[size_t(k + 64)]);
-                ZelCompTree::prefetch(weighted ? static_cast<const void *>(&texts[size_t(ahead)])
-                                               : static_cast<const void *>(&items.at(ahead)));
-            }
-            if (k + 32 < steps) {
-                ZelCompTree::prefetch(textAt(qsizetype(order[size_t(k + 32)])).data());
+    if (order.empty()) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const QStringView text = textAt(i);
+            if (!text.isEmpty()) {
+                d->treeRoot->addString(text, sorted, incrementAt(i), &d->insertPath, d->treeZone.get());
+                added = true;
             }
         }
-        const QStringView text = textAt(i);
-        if (!text.isEmpty()) {
-            d->treeRoot->addString(text, sorted, incrementAt(i), &d->insertPath, d->treeZone.get());
-            added = true;
+    } else {
+        // The texts of a group lie all over the list: gathered first, with
+        // nothing to wait for between them, then fetched ahead.
+        std::vector<QStringView> grouped(order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            grouped[k] = textAt(qsizetype(order[k]));
         }
+        for (size_t k = 0; k < grouped.size(); ++k) {
+            if (k + 16 < grouped.size()) {
+                ZelCompTree::prefetch(grouped[k + 16].data());
+            }
+            d->treeRoot->addString(grouped[k], sorted, incrementAt(qsizetype(order[k])), &d->insertPath,
+                                   d->treeZone.get());
+        }
+        added = true;
     }
     if (added) {
         d->matchesValid = false;

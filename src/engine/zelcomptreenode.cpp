@@ -327,36 +327,6 @@ unsigned int ZelCompTreeZone::blockCount() const
     return m_allocator->zoneBlockCount(m_zone);
 }
 
-void ZelCompTreeNode::copySubtree(const ZelCompTreeNode *from, ZelCompTreeNode *to, ZelCompTreeZone *zone)
-{
-    struct Frame {
-        Handle next; // the next child of the source node to copy
-        ZelCompTreeNode *copy;
-    };
-    std::vector<Frame> stack;
-    stack.push_back({from->m_wide ? from->wideFirst() : from->m_first, to});
-    while (!stack.empty()) {
-        Frame &top = stack.back();
-        if (!top.next) {
-            stack.pop_back();
-            continue;
-        }
-        const ZelCompTreeNode *source = at(top.next);
-        top.next = source->m_next;
-        ZelCompTreeNode *parent = top.copy;
-        Handle h = 0;
-        ZelCompTreeNode *copy = create(source->m_char, zone, &h);
-        copy->m_weight = source->m_weight;
-        // Appending in the source's order keeps the order, and the index
-        // comes as the children arrive.
-        parent->linkChild(h, false, zone);
-        const Handle first = source->m_wide ? source->wideFirst() : source->m_first;
-        if (first) {
-            stack.push_back({first, copy});
-        }
-    }
-}
-
 const ZelCompTreeNode *ZelCompTreeNode::findWide(QChar ch) const
 {
     return at(indexAt(m_first)->find(ch.unicode()));

@@ -176,13 +176,6 @@ public:
      */
     void removeString(const QString &text);
 
-    /**
-     * Copies every node below @p from, in depth-first order, into @p to (an
-     * empty root) from @p zone: the same tree, but each node's subtree in
-     * one stretch of memory, as a tree filled from a sorted list is.
-     */
-    static void copySubtree(const ZelCompTreeNode *from, ZelCompTreeNode *to, ZelCompTreeZone *zone);
-
     /** Children from which a node keeps its lookup index. */
 #ifdef ZEL_COMPTREE_WIDE_CHILDREN
     static constexpr int wideChildCount = ZEL_COMPTREE_WIDE_CHILDREN;

@@ -452,13 +452,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("order");
+        QTest::addColumn<bool>("allKinds");
         const char *const kinds[] = {"shuffled", "wide", "deep", "surrogates", "weighted forms", "sorted tail", "runs"};
         const char *const orders[] = {"Sorted", "Insertion", "Weighted"}; // the enum's order
         for (const char *kind : kinds) {
             for (int order = 0; order < 3; ++order) {
-                QTest::addRow("%s, %s", kind, orders[order]) << QString::fromLatin1(kind) << order;
+                QTest::addRow("%s, %s", kind, orders[order]) << QString::fromLatin1(kind) << order << false;
             }
         }
+        // The match index takes the items along with the tree.
+        QTest::addRow("shuffled, Insertion, all match kinds")
+            << QStringLiteral("shuffled") << int(ZelCompletion::Insertion) << true;
+        QTest::addRow("weighted forms, Weighted, all match kinds")
+            << QStringLiteral("weighted forms") << int(ZelCompletion::Weighted) << true;
     }
     // A long list handed over at once builds what the same items added one
     // at a time build, in each order: same items in the same order, weights,
@@ -467,12 +473,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QFETCH(int, order);
+        QFETCH(bool, allKinds);
         const QStringList list = bulkList(kind, 14);
         ZelCompletion bulk;
         ZelCompletion single;
         ZelCompletion halves;
         for (ZelCompletion *c : {&bulk, &single, &halves}) {
             c->setOrder(ZelCompletion::CompOrder(order));
+            if (allKinds) {
+                c->setMatchKinds(ZelCompletion::AllMatchKinds);
+            }
         }
         bulk.setItems(list);
         for (const QString &item : list) {

@@ -707,30 +707,22 @@ void ZelCompletion::insertItems(const QStringList &items)
     const bool weighted = d->order == Weighted;
     // Weighted order: "text:weight", of which the text (a colon at the very
     // start belongs to the text) and the weight.
-    std::vector<QStringView> texts;
-    std::vector<quint32> increments;
-    if (weighted) {
-        texts.reserve(size_t(items.size()));
-        increments.reserve(size_t(items.size()));
-        for (const QString &item : items) {
-            const qsizetype index = item.lastIndexOf(QLatin1Char(':'));
-            unsigned int weight = 0;
-            if (index > 0) {
-                bool ok = false;
-                weight = QStringView(item).mid(index + 1).toUInt(&ok, 10);
-                if (!ok) {
-                    weight = 0;
-                }
-            }
-            texts.push_back(index > 0 ? QStringView(item).left(index) : QStringView(item));
-            increments.push_back(weight > 1 ? weight : 1);
-        }
-    }
-    auto textAt = [&](qsizetype i) {
-        return weighted ? texts[size_t(i)] : QStringView(items.at(i));
+    struct Entry {
+        QStringView text;
+        quint32 increment;
     };
-    auto incrementAt = [&](qsizetype i) {
-        return weighted ? increments[size_t(i)] : 1u;
+    auto entryAt = [&items, weighted](qsizetype i) {
+        const QString &item = items.at(i);
+        const qsizetype index = weighted ? item.lastIndexOf(QLatin1Char(':')) : -1;
+        if (index <= 0) {
+            return Entry{QStringView(item), 1u};
+        }
+        bool ok = false;
+        const unsigned int weight = QStringView(item).mid(index + 1).toUInt(&ok, 10);
+        return Entry{QStringView(item).left(index), ok && weight > 1 ? weight : 1u};
+    };
+    auto textAt = [&entryAt](qsizetype i) {
+        return entryAt(i).text;
     };
     // An unsorted list goes in by groups of shared first characters: the
     // same tree, laid out and walked a group at a time.
@@ -740,25 +732,24 @@ void ZelCompletion::insertItems(const QStringList &items)
     const qsizetype count = items.size();
     if (order.empty()) {
         for (qsizetype i = 0; i < count; ++i) {
-            const QStringView text = textAt(i);
-            if (!text.isEmpty()) {
-                d->treeRoot->addString(text, sorted, incrementAt(i), &d->insertPath, d->treeZone.get());
+            const Entry entry = entryAt(i);
+            if (!entry.text.isEmpty()) {
+                d->treeRoot->addString(entry.text, sorted, entry.increment, &d->insertPath, d->treeZone.get());
                 added = true;
             }
         }
     } else {
         // The texts of a group lie all over the list: gathered first, with
         // nothing to wait for between them, then fetched ahead.
-        std::vector<QStringView> grouped(order.size());
+        std::vector<Entry> grouped(order.size());
         for (size_t k = 0; k < order.size(); ++k) {
-            grouped[k] = textAt(qsizetype(order[k]));
+            grouped[k] = entryAt(qsizetype(order[k]));
         }
         for (size_t k = 0; k < grouped.size(); ++k) {
             if (k + 16 < grouped.size()) {
-                ZelCompTree::prefetch(grouped[k + 16].data());
+                ZelCompTree::prefetch(grouped[k + 16].text.data());
             }
-            d->treeRoot->addString(grouped[k], sorted, incrementAt(qsizetype(order[k])), &d->insertPath,
-                                   d->treeZone.get());
+            d->treeRoot->addString(grouped[k].text, sorted, grouped[k].increment, &d->insertPath, d->treeZone.get());
         }
         added = true;
     }
@@ -768,8 +759,9 @@ void ZelCompletion::insertItems(const QStringList &items)
     if (d->matcher) {
         // The match index takes the items in their own order.
         for (qsizetype i = 0; i < count; ++i) {
-            if (!textAt(i).isEmpty()) {
-                d->matcher->addItem(weighted ? textAt(i).toString() : items.at(i), incrementAt(i));
+            const Entry entry = entryAt(i);
+            if (!entry.text.isEmpty()) {
+                d->matcher->addItem(weighted ? entry.text.toString() : items.at(i), entry.increment);
             }
         }
     }

@@ -457,6 +457,30 @@ inline quint64 groupKey(QStringView text, qsizetype offset)
 }
 
 /**
+ * True when the texts, in a few stretches spread over the list, mostly
+ * share their first three code units with the one before: a list sorted
+ * in some way (by a locale, or in runs) whose groups come back only nearby,
+ * which a walk down the latest text's path builds as fast as any order.
+ */
+template<typename TextAt>
+bool mostlyLocal(qsizetype count, const TextAt &textAt)
+{
+    constexpr qsizetype stretches = 16;
+    constexpr qsizetype stretch = 128;
+    qsizetype changes = 0;
+    for (qsizetype s = 0; s < stretches; ++s) {
+        const qsizetype begin = (count - stretch) / (stretches - 1) * s;
+        quint64 lastKey = groupKey(textAt(begin), 0);
+        for (qsizetype i = begin + 1; i < begin + stretch; ++i) {
+            const quint64 key = groupKey(textAt(i), 0);
+            changes += key != lastKey ? 1 : 0;
+            lastKey = key;
+        }
+    }
+    return changes * 4 < stretches * (stretch - 1);
+}
+
+/**
  * True when the texts that share their first three code units come one
  * after another (sorted lists do): looks only as far as the first text
  * that breaks that.
@@ -700,7 +724,7 @@ std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt)
     if (count < minimumCount || quint64(count) >= quint64(0xffffffffu)) {
         return order;
     }
-    if (Detail::groupedAlready(count, textAt)) {
+    if (Detail::mostlyLocal(count, textAt) || Detail::groupedAlready(count, textAt)) {
         return order;
     }
     // The keys of both levels in one pass through the texts. Texts that add

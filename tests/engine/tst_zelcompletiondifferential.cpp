@@ -130,10 +130,11 @@ QStringList bulkList(const QString &kind, quint32 seed)
                 s.append(pick("abc"));
             }
         } else if (kind == QLatin1String("deep")) {
-            // Long shared starts: the groups agree on their first code units.
-            s = QStringLiteral("prefix");
-            for (int k = int(rng.bounded(10)); k > 0; --k) {
-                s.append(pick("xyz"));
+            // Few and long shared starts: big groups, split again further
+            // down.
+            s = QString(pick("xy")) + QStringLiteral("ab");
+            for (int k = 3 + int(rng.bounded(8)); k > 0; --k) {
+                s.append(pick("abc"));
             }
         } else if (kind == QLatin1String("surrogates")) {
             for (int k = 1 + int(rng.bounded(4)); k > 0; --k) {

@@ -724,7 +724,7 @@ void ZelCompletion::insertItems(const QStringList &items)
     auto textAt = [&entryAt](qsizetype i) {
         return entryAt(i).text;
     };
-    // An unsorted list goes in by groups of shared first characters: the
+    // A scattered list goes in by groups of shared first characters: the
     // same tree, laid out and walked a group at a time.
     const std::vector<quint32> order = ZelCompTree::groupedOrder(items.size(), textAt);
     const bool sorted = d->order == Sorted;

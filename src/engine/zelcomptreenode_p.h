@@ -239,14 +239,16 @@ namespace ZelCompTree
 /**
  * An order in which to add @p count texts (@p textAt(i) is the i-th) that
  * builds the same tree as adding them in turn, but with the texts that
- * share their first code units together. The groups come in the order of
- * their first texts and keep their texts in turn, so every node's children
- * still arrive in the order of their first appearance; weights add up in
- * any order. Each group's nodes are then made and walked at once, hot in
- * the cache, instead of every text walking from the root through nodes
- * scattered over the whole tree. Only the texts that add anything to the
- * tree are in it. Empty when the texts are grouped already (or too few to be
- * worth it): then add them all in turn.
+ * share their first code units together: grouped by their first three code
+ * units, each group by the next three. The groups keep their texts in turn
+ * and come in the order of a walk through the tree (by the first appearance
+ * of their first code unit, then of their first two, then of all three), so
+ * every node's children still arrive in the order of their first
+ * appearance; weights add up in any order. Each group's nodes are then made
+ * and walked at once, hot in the cache, instead of every text walking from
+ * the root through nodes scattered over the whole tree. Only the texts that
+ * add anything to the tree are in it. Empty when the texts are sorted in
+ * some way already (or too few to be worth it): then add them all in turn.
  */
 template<typename TextAt>
 std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt);

@@ -4,8 +4,9 @@
 // alternately, a few times, and reports medians (percentiles for the
 // keystrokes). A plain executable: it prints one Markdown table per case.
 //
-//   zelcompletion-bench-scale [--quick] [--rounds N] [--memory-only] [--write-million FILE]
+//   zelcompletion-bench-scale [--quick] [--rounds N] [--memory-only] [--only CASE] [--write-million FILE]
 //
+// --only runs one case: wide, memory, interleaved, keystrokes, shuffled or prefix.
 // --quick leaves out the 1M cases; --write-million writes the 1M list, one
 // item a line, for the keystroke benchmark's --dict, and stops. Other arguments are ignored (scripts/bench
 // passes Google Benchmark options to every executable).
@@ -537,6 +538,7 @@ int main(int argc, char **argv)
     bool quick = false;
     bool memoryOnly = false;
     QString millionFile;
+    QString only;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--quick")) {
@@ -545,6 +547,8 @@ int main(int argc, char **argv)
             memoryOnly = true;
         } else if (args.at(i) == QLatin1String("--write-million") && i + 1 < args.size()) {
             millionFile = args.at(++i);
+        } else if (args.at(i) == QLatin1String("--only") && i + 1 < args.size()) {
+            only = args.at(++i);
         } else if (args.at(i) == QLatin1String("--rounds") && i + 1 < args.size()) {
             g_rounds = std::max(1, args.at(++i).toInt());
         }
@@ -584,14 +588,29 @@ int main(int argc, char **argv)
         memoryAndClearing(lists);
         return 0;
     }
-    wideAlphabets(quick ? std::vector<int>{100000} : std::vector<int>{100000, 1000000});
-    memoryAndClearing(lists);
-    interleaved(words);
-    keystrokes(lists.front().first, words);
-    if (!quick) {
-        keystrokes(lists.back().first, lists.back().second);
+    auto runs = [&only](const char *name) {
+        return only.isEmpty() || only == QLatin1String(name);
+    };
+    if (runs("wide")) {
+        wideAlphabets(quick ? std::vector<int>{100000} : std::vector<int>{100000, 1000000});
     }
-    shuffled(lists);
-    prefixModes(lists);
+    if (runs("memory")) {
+        memoryAndClearing(lists);
+    }
+    if (runs("interleaved")) {
+        interleaved(words);
+    }
+    if (runs("keystrokes")) {
+        keystrokes(lists.front().first, words);
+        if (!quick) {
+            keystrokes(lists.back().first, lists.back().second);
+        }
+    }
+    if (runs("shuffled")) {
+        shuffled(lists);
+    }
+    if (runs("prefix")) {
+        prefixModes(lists);
+    }
     return 0;
 }

@@ -168,17 +168,6 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
     }
 }
 
-void ZelCompletionPrivate::compactTree()
-{
-    auto zone = std::make_unique<ZelCompTreeZone>();
-    auto root = std::make_unique<ZelCompTreeNode>();
-    ZelCompTreeNode::copySubtree(treeRoot.get(), root.get(), zone.get());
-    treeZone->releaseTree(treeRoot.get());
-    treeRoot = std::move(root);
-    treeZone = std::move(zone);
-    insertPath.clear();
-}
-
 void ZelCompletionPrivate::resetMatches()
 {
     matches.clear();
@@ -753,53 +742,66 @@ QString ZelCompletion::nextMatch()
 void ZelCompletion::insertItems(const QStringList &items)
 {
     Q_D(ZelCompletion);
-    // A long list that comes unsorted scatters every node's children over
-    // the memory: lay the tree out afresh whenever it has doubled since the
-    // last time, so that the walks of the rest of the list, and the queries
-    // after, find them together.
-    constexpr qsizetype minimumItems = 4096;
-    constexpr unsigned int minimumBlocks = 64;
-    qsizetype unsorted = 0;
-    unsigned int compactedAt = std::max(minimumBlocks, d->treeZone->blockCount());
-    const QString *previous = nullptr;
-    auto keepLocality = [&](const QString &item, qsizetype done) {
-        if (previous && item < *previous) {
-            ++unsorted;
-        }
-        previous = &item;
-        if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() >= 2 * compactedAt) {
-            d->compactTree();
-            compactedAt = d->treeZone->blockCount();
-        }
+    const bool weighted = d->order == Weighted;
+    // Weighted order: "text:weight", of which the text (a colon at the very
+    // start belongs to the text) and the weight.
+    struct Entry {
+        QStringView text;
+        quint32 increment;
     };
-    qsizetype done = 0;
-    if (d->order != Weighted) {
-        for (const QString &item : items) {
-            addItem(item, 0);
-            keepLocality(item, ++done);
-        }
-        if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() > compactedAt) {
-            d->compactTree();
-        }
-        return;
-    }
-    for (const QString &item : items) {
-        keepLocality(item, ++done);
-        // "text:weight"; a colon at the very start belongs to the text.
-        const qsizetype index = item.lastIndexOf(QLatin1Char(':'));
+    auto entryAt = [&items, weighted](qsizetype i) {
+        const QString &item = items.at(i);
+        const qsizetype index = weighted ? item.lastIndexOf(QLatin1Char(':')) : -1;
         if (index <= 0) {
-            addItem(item, 0);
-            continue;
+            return Entry{QStringView(item), 1u};
         }
         bool ok = false;
-        unsigned int weight = QStringView(item).mid(index + 1).toUInt(&ok, 10);
-        if (!ok) {
-            weight = 0;
+        const unsigned int weight = QStringView(item).mid(index + 1).toUInt(&ok, 10);
+        return Entry{QStringView(item).left(index), ok && weight > 1 ? weight : 1u};
+    };
+    auto textAt = [&entryAt](qsizetype i) {
+        return entryAt(i).text;
+    };
+    // A scattered list goes in by groups of shared first characters: the
+    // same tree, laid out and walked a group at a time.
+    const std::vector<quint32> order = ZelCompTree::groupedOrder(items.size(), textAt);
+    const bool sorted = d->order == Sorted;
+    bool added = false;
+    const qsizetype count = items.size();
+    if (order.empty()) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const Entry entry = entryAt(i);
+            if (!entry.text.isEmpty()) {
+                d->treeRoot->addString(entry.text, sorted, entry.increment, &d->insertPath, d->treeZone.get());
+                added = true;
+            }
         }
-        addItem(item.left(index), weight);
+    } else {
+        // The texts of a group lie all over the list: gathered first, with
+        // nothing to wait for between them, then fetched ahead.
+        std::vector<Entry> grouped(order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            grouped[k] = entryAt(qsizetype(order[k]));
+        }
+        for (size_t k = 0; k < grouped.size(); ++k) {
+            if (k + 16 < grouped.size()) {
+                ZelCompTree::prefetch(grouped[k + 16].text.data());
+            }
+            d->treeRoot->addString(grouped[k].text, sorted, grouped[k].increment, &d->insertPath, d->treeZone.get());
+        }
+        added = true;
     }
-    if (items.size() >= minimumItems && unsorted * 8 > done && d->treeZone->blockCount() > compactedAt) {
-        d->compactTree();
+    if (added) {
+        d->matchesValid = false;
+    }
+    if (d->matcher) {
+        // The match index takes the items in their own order.
+        for (qsizetype i = 0; i < count; ++i) {
+            const Entry entry = entryAt(i);
+            if (!entry.text.isEmpty()) {
+                d->matcher->addItem(weighted ? entry.text.toString() : items.at(i), entry.increment);
+            }
+        }
     }
 }
 

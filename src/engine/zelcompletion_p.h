@@ -123,12 +123,6 @@ public:
      * afresh when the accumulator is empty. Returns the new current match.
      */
     QString rotate(int step);
-    /**
-     * Lays the tree out again in depth-first order, in a fresh zone: after
-     * a big list came unsorted, each node's children lie scattered over the
-     * memory and every walk misses the cache on every step.
-     */
-    void compactTree();
     /** Searches @p text into the (empty) accumulator and remembers what it holds. */
     void searchIntoMatches(const QString &text);
     /**

@@ -327,36 +327,6 @@ unsigned int ZelCompTreeZone::blockCount() const
     return m_allocator->zoneBlockCount(m_zone);
 }
 
-void ZelCompTreeNode::copySubtree(const ZelCompTreeNode *from, ZelCompTreeNode *to, ZelCompTreeZone *zone)
-{
-    struct Frame {
-        Handle next; // the next child of the source node to copy
-        ZelCompTreeNode *copy;
-    };
-    std::vector<Frame> stack;
-    stack.push_back({from->m_wide ? from->wideFirst() : from->m_first, to});
-    while (!stack.empty()) {
-        Frame &top = stack.back();
-        if (!top.next) {
-            stack.pop_back();
-            continue;
-        }
-        const ZelCompTreeNode *source = at(top.next);
-        top.next = source->m_next;
-        ZelCompTreeNode *parent = top.copy;
-        Handle h = 0;
-        ZelCompTreeNode *copy = create(source->m_char, zone, &h);
-        copy->m_weight = source->m_weight;
-        // Appending in the source's order keeps the order, and the index
-        // comes as the children arrive.
-        parent->linkChild(h, false, zone);
-        const Handle first = source->m_wide ? source->wideFirst() : source->m_first;
-        if (first) {
-            stack.push_back({first, copy});
-        }
-    }
-}
-
 const ZelCompTreeNode *ZelCompTreeNode::findWide(QChar ch) const
 {
     return at(indexAt(m_first)->find(ch.unicode()));
@@ -513,7 +483,7 @@ void ZelCompTreeNode::linkChild(Handle child, bool sorted, ZelCompTreeZone *zone
     }
 }
 
-void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path,
+void ZelCompTreeNode::addString(QStringView text, bool sorted, quint32 increment, ZelCompTreePath *path,
                                 ZelCompTreeZone *zone)
 {
     if (text.isEmpty() || text.contains(QChar(0))) {
@@ -528,15 +498,16 @@ void ZelCompTreeNode::addString(const QString &text, bool sorted, quint32 increm
     ZelCompTreeNode *node = this;
     qsizetype start = 0;
     if (path) {
-        const qsizetype known = std::min(path->text.size(), text.size());
-        while (start < known && path->text.at(start) == text.at(start)) {
+        // The nodes hold the characters of the latest text: no copy of it
+        // to keep.
+        const qsizetype known = std::min(qsizetype(path->nodes.size()), text.size());
+        while (start < known && path->nodes[size_t(start)]->m_char == text.at(start)) {
             ZelCompTreeNode *n = path->nodes[size_t(start)];
             n->m_weight += increment;
             node = n;
             ++start;
         }
         path->nodes.resize(size_t(start));
-        path->text = text;
     }
     for (qsizetype i = start; i < text.size(); ++i) {
         const QChar c = text.at(i);

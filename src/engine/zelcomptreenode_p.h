@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -59,15 +60,12 @@ private:
  * clear it whenever that happens.
  */
 struct ZelCompTreePath {
-    /** The latest inserted text. */
-    QString text;
-    /** nodes[i] is the node of text[i]. */
+    /** nodes[i] is the node of the latest inserted text's character i. */
     std::vector<ZelCompTreeNode *> nodes;
 
     /** Forgets the path. */
     void clear()
     {
-        text.clear();
         nodes.clear();
     }
 };
@@ -168,7 +166,7 @@ public:
      * insertions that share prefixes; the result is the same. New nodes come
      * from @p zone when given (then every node of the tree must).
      */
-    void addString(const QString &text, bool sorted, quint32 increment, ZelCompTreePath *path = nullptr,
+    void addString(QStringView text, bool sorted, quint32 increment, ZelCompTreePath *path = nullptr,
                    ZelCompTreeZone *zone = nullptr);
 
     /**
@@ -177,13 +175,6 @@ public:
      * on its path. Texts that contain U+0000 are refused.
      */
     void removeString(const QString &text);
-
-    /**
-     * Copies every node below @p from, in depth-first order, into @p to (an
-     * empty root) from @p zone: the same tree, but each node's subtree in
-     * one stretch of memory, as a tree filled from a sorted list is.
-     */
-    static void copySubtree(const ZelCompTreeNode *from, ZelCompTreeNode *to, ZelCompTreeZone *zone);
 
     /** Children from which a node keeps its lookup index. */
 #ifdef ZEL_COMPTREE_WIDE_CHILDREN
@@ -245,6 +236,33 @@ private:
 
 namespace ZelCompTree
 {
+/**
+ * An order in which to add @p count texts (@p textAt(i) is the i-th) that
+ * builds the same tree as adding them in turn, but with the texts that
+ * share their first code units together: grouped by their first three code
+ * units, each group by the next three. The groups keep their texts in turn
+ * and come in the order of a walk through the tree (by the first appearance
+ * of their first code unit, then of their first two, then of all three), so
+ * every node's children still arrive in the order of their first
+ * appearance; weights add up in any order. Each group's nodes are then made
+ * and walked at once, hot in the cache, instead of every text walking from
+ * the root through nodes scattered over the whole tree. Only the texts that
+ * add anything to the tree are in it. Empty when the texts are sorted in
+ * some way already (or too few to be worth it): then add them all in turn.
+ */
+template<typename TextAt>
+std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt);
+
+/** Asks the processor to fetch the memory at @p p into the cache. */
+inline void prefetch(const void *p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    Q_UNUSED(p)
+#endif
+}
+
 /**
  * Appends every item below @p node to @p sink, depth first in child order,
  * each as @p prefix plus the characters on its path. With @p withWeights each
@@ -426,6 +444,329 @@ void searchAll(const ZelCompTreeNode *root, const QString &text, bool ignoreCase
         multipleMatches = true;
         collectSubtree(node, s, sink, false);
     }
+}
+
+namespace Detail
+{
+/** The code units [offset, offset + 3) of @p text, 0 past its end. */
+inline quint64 groupKey(QStringView text, qsizetype offset)
+{
+    quint64 key = 0;
+    for (qsizetype at = offset; at < offset + 3; ++at) {
+        key = (key << 16) | (at < text.size() ? text.at(at).unicode() : 0u);
+    }
+    return key;
+}
+
+/**
+ * True when the texts, in a few stretches spread over the list, mostly
+ * share their first three code units with the one before: a list sorted
+ * in some way (by a locale, or in runs) whose groups come back only nearby,
+ * which a walk down the latest text's path builds as fast as any order.
+ */
+template<typename TextAt>
+bool mostlyLocal(qsizetype count, const TextAt &textAt)
+{
+    constexpr qsizetype stretches = 16;
+    constexpr qsizetype stretch = 128;
+    qsizetype changes = 0;
+    for (qsizetype s = 0; s < stretches; ++s) {
+        const qsizetype begin = (count - stretch) / (stretches - 1) * s;
+        quint64 lastKey = groupKey(textAt(begin), 0);
+        for (qsizetype i = begin + 1; i < begin + stretch; ++i) {
+            const quint64 key = groupKey(textAt(i), 0);
+            changes += key != lastKey ? 1 : 0;
+            lastKey = key;
+        }
+    }
+    return changes * 4 < stretches * (stretch - 1);
+}
+
+/**
+ * True when the texts that share their first three code units come one
+ * after another (sorted lists do): looks only as far as the first text
+ * that breaks that.
+ */
+template<typename TextAt>
+bool groupedAlready(qsizetype count, const TextAt &textAt)
+{
+    quint32 log2 = 10;
+    std::vector<quint64> seen(size_t(1) << log2);
+    std::vector<bool> used(size_t(1) << log2);
+    quint32 size = 0;
+    auto slotOf = [&](quint64 key) {
+        const quint32 mask = (quint32(1) << log2) - 1;
+        quint32 i = quint32((key * 0x9E3779B97F4A7C15ull) >> (64 - log2));
+        while (used[i] && seen[i] != key) {
+            i = (i + 1) & mask;
+        }
+        return i;
+    };
+    quint64 lastKey = ~quint64(0);
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint64 key = groupKey(textAt(i), 0);
+        if (key == lastKey) {
+            continue;
+        }
+        lastKey = key;
+        quint32 slot = slotOf(key);
+        if (used[slot]) {
+            return false;
+        }
+        if ((size + 1) * 2 > (quint32(1) << log2)) {
+            std::vector<quint64> oldSeen(size_t(1) << ++log2);
+            std::vector<bool> oldUsed(size_t(1) << log2);
+            oldSeen.swap(seen);
+            oldUsed.swap(used);
+            for (size_t j = 0; j < oldUsed.size(); ++j) {
+                if (oldUsed[j]) {
+                    const quint32 s = slotOf(oldSeen[j]);
+                    seen[s] = oldSeen[j];
+                    used[s] = true;
+                }
+            }
+            slot = slotOf(key);
+        }
+        seen[slot] = key;
+        used[slot] = true;
+        ++size;
+    }
+    return true;
+}
+
+/**
+ * Stable grouping of a stretch of positions by a key of three code units,
+ * the groups in the order of a walk through the tree.
+ */
+class Grouper
+{
+public:
+    /**
+     * Groups @p order[begin, end) in place by @p keys[begin, end) and moves
+     * @p carried along. Returns false, touching nothing, when the stretch
+     * is in that order already; else appends the group starts (after
+     * @p begin) to @p starts.
+     */
+    bool group(std::vector<quint32> &order, std::vector<quint64> &keys, size_t begin, size_t end,
+               std::vector<quint64> *carried, std::vector<size_t> &starts)
+    {
+        const size_t size = end - begin;
+        // The table grows with the groups, not with the stretch: a small
+        // table stays in the cache.
+        log2 = 4;
+        while (log2 < 12 && (size_t(1) << log2) < size * 2) {
+            ++log2;
+        }
+        reserveSlots();
+        std::fill(numbers.begin(), numbers.begin() + qptrdiff(size_t(1) << log2), 0u);
+        groupOf.resize(size);
+        quint32 groups = 0;
+        bool inTurn = true;
+        quint64 lastKey = ~quint64(0);
+        quint32 lastGroup = 0;
+        for (size_t k = 0; k < size; ++k) {
+            const quint64 key = keys[begin + k];
+            if (key != lastKey) {
+                quint32 slot = slotOf(key);
+                if (!numbers[slot]) {
+                    if ((groups + 1) * 2 > (quint32(1) << log2)) {
+                        grow();
+                        slot = slotOf(key);
+                    }
+                    slotKeys[slot] = key;
+                    numbers[slot] = ++groups;
+                } else if (numbers[slot] - 1 != lastGroup) {
+                    inTurn = false; // a group that came before comes back
+                }
+                lastKey = key;
+                lastGroup = numbers[slot] - 1;
+            }
+            groupOf[k] = lastGroup;
+        }
+        // Numbered by first appearance, which already builds the same tree;
+        // a walk through the tree takes them by the first appearance of
+        // their first code unit, then of their first two, then of all three,
+        // which lays each subtree out together.
+        rank.resize(groups);
+        const bool walkInTurn = walkOrder(groups);
+        if (inTurn && walkInTurn) {
+            return false;
+        }
+        // A stable counting sort by that order.
+        next.assign(size_t(groups) + 1, 0);
+        for (quint32 &g : groupOf) {
+            g = rank[g];
+            ++next[size_t(g) + 1];
+        }
+        for (size_t g = 1; g < next.size(); ++g) {
+            next[g] += next[g - 1];
+        }
+        for (size_t g = 1; g + 1 < next.size(); ++g) {
+            starts.push_back(begin + next[g]);
+        }
+        for (quint32 &g : groupOf) {
+            g = next[g]++; // now the new position
+        }
+        scratch.resize(size);
+        for (size_t k = 0; k < size; ++k) {
+            scratch[groupOf[k]] = order[begin + k];
+        }
+        std::copy(scratch.begin(), scratch.end(), order.begin() + qptrdiff(begin));
+        if (carried) {
+            scratchKeys.resize(size);
+            for (size_t k = 0; k < size; ++k) {
+                scratchKeys[groupOf[k]] = (*carried)[begin + k];
+            }
+            std::copy(scratchKeys.begin(), scratchKeys.end(), carried->begin() + qptrdiff(begin));
+        }
+        return true;
+    }
+
+private:
+    // Ranks the groups in the order of a walk; true when that is their
+    // order already.
+    bool walkOrder(quint32 groups)
+    {
+        groupKeys.resize(groups);
+        for (size_t i = 0; i < (size_t(1) << log2); ++i) {
+            if (numbers[i]) {
+                groupKeys[numbers[i] - 1] = slotKeys[i];
+            }
+        }
+        byKey.resize(groups);
+        for (quint32 g = 0; g < groups; ++g) {
+            byKey[g] = g;
+        }
+        std::sort(byKey.begin(), byKey.end(), [this](quint32 a, quint32 b) {
+            return groupKeys[a] < groupKeys[b];
+        });
+        walk.resize(groups);
+        for (const int shift : {32, 16}) {
+            for (size_t r = 0; r < groups;) {
+                size_t e = r;
+                quint32 first = byKey[r];
+                while (e < groups && groupKeys[byKey[e]] >> shift == groupKeys[byKey[r]] >> shift) {
+                    first = std::min(first, byKey[e]);
+                    ++e;
+                }
+                for (size_t x = r; x < e; ++x) {
+                    (shift == 32 ? walk[byKey[x]].first : walk[byKey[x]].second) = first;
+                }
+                r = e;
+            }
+        }
+        std::sort(byKey.begin(), byKey.end(), [this](quint32 a, quint32 b) {
+            return std::tie(walk[a].first, walk[a].second, a) < std::tie(walk[b].first, walk[b].second, b);
+        });
+        bool inTurn = true;
+        for (quint32 r = 0; r < groups; ++r) {
+            rank[byKey[r]] = r;
+            inTurn = inTurn && byKey[r] == r;
+        }
+        return inTurn;
+    }
+
+    void reserveSlots()
+    {
+        if (numbers.size() < (size_t(1) << log2)) {
+            slotKeys.resize(size_t(1) << log2);
+            numbers.resize(size_t(1) << log2);
+        }
+    }
+
+    void grow()
+    {
+        const size_t oldCapacity = size_t(1) << log2;
+        std::vector<quint64> oldKeys(slotKeys.begin(), slotKeys.begin() + qptrdiff(oldCapacity));
+        std::vector<quint32> oldNumbers(numbers.begin(), numbers.begin() + qptrdiff(oldCapacity));
+        ++log2;
+        reserveSlots();
+        std::fill(numbers.begin(), numbers.begin() + qptrdiff(size_t(1) << log2), 0u);
+        for (size_t j = 0; j < oldCapacity; ++j) {
+            if (oldNumbers[j]) {
+                const quint32 slot = slotOf(oldKeys[j]);
+                slotKeys[slot] = oldKeys[j];
+                numbers[slot] = oldNumbers[j];
+            }
+        }
+    }
+
+    quint32 slotOf(quint64 key) const
+    {
+        const quint32 mask = (quint32(1) << log2) - 1;
+        quint32 i = quint32((key * 0x9E3779B97F4A7C15ull) >> (64 - log2));
+        while (numbers[i] && slotKeys[i] != key) {
+            i = (i + 1) & mask;
+        }
+        return i;
+    }
+
+    std::vector<quint64> slotKeys;
+    std::vector<quint32> numbers; // group number + 1, 0 for a free slot
+    std::vector<quint32> groupOf;
+    std::vector<quint32> next;
+    std::vector<quint32> scratch;
+    std::vector<quint64> scratchKeys;
+    std::vector<quint64> groupKeys;
+    std::vector<quint32> byKey;
+    std::vector<quint32> rank;
+    std::vector<std::pair<quint32, quint32>> walk;
+    quint32 log2 = 4;
+};
+}
+
+template<typename TextAt>
+std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt)
+{
+    // Small lists fit in the cache anyway; lists past 2^32 - 1 go in turn.
+    constexpr qsizetype minimumCount = 2048;
+    // Groups smaller than this are not split further.
+    constexpr size_t minimumGroup = 16;
+    std::vector<quint32> order;
+    if (count < minimumCount || quint64(count) >= quint64(0xffffffffu)) {
+        return order;
+    }
+    if (Detail::mostlyLocal(count, textAt) || Detail::groupedAlready(count, textAt)) {
+        return order;
+    }
+    // The keys of both levels in one pass through the texts. Texts that add
+    // nothing (empty, or with a U+0000) stay out: they would count as a
+    // first appearance of characters that never make a node.
+    std::vector<quint64> keys;
+    std::vector<quint64> nextKeys;
+    keys.reserve(size_t(count));
+    nextKeys.reserve(size_t(count));
+    order.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + 16 < count) {
+            prefetch(textAt(i + 16).data());
+        }
+        const QStringView text = textAt(i);
+        if (text.isEmpty() || text.contains(QChar(0))) {
+            continue;
+        }
+        keys.push_back(Detail::groupKey(text, 0));
+        nextKeys.push_back(Detail::groupKey(text, 3));
+        order.push_back(quint32(i));
+    }
+    Detail::Grouper grouper;
+    std::vector<size_t> starts;
+    if (!grouper.group(order, keys, 0, order.size(), &nextKeys, starts)) {
+        order.clear(); // in order already: sorted lists and the like
+        return order;
+    }
+    // Then each group by the next three code units: the texts end up nearly
+    // in the order of a walk through the tree, each sharing as long a start
+    // with the one before as can be.
+    starts.insert(starts.begin(), 0);
+    starts.push_back(order.size());
+    std::vector<size_t> inner;
+    for (size_t g = 0; g + 1 < starts.size(); ++g) {
+        if (starts[g + 1] - starts[g] >= minimumGroup) {
+            grouper.group(order, nextKeys, starts[g], starts[g + 1], nullptr, inner);
+        }
+    }
+    return order;
 }
 }
 

@@ -5,6 +5,8 @@
 #include <QCollator>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -106,6 +108,115 @@ QStringList sorted(QStringList l)
 {
     l.sort();
     return l;
+}
+
+// Lists long enough for the bulk insertion to regroup them, in orders that
+// a real list may come in.
+QStringList bulkList(const QString &kind, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    auto pick = [&rng](const char *alphabet) {
+        return QChar(QLatin1Char(alphabet[rng.bounded(int(qstrlen(alphabet)))]));
+    };
+    QStringList l;
+    const int n = 6000;
+    for (int i = 0; i < n; ++i) {
+        QString s;
+        if (kind == QLatin1String("wide")) {
+            // A root and second level with thousands of children.
+            s.append(QChar(char16_t(0x4E00 + rng.bounded(3000))));
+            s.append(QChar(char16_t(0x4E00 + rng.bounded(60))));
+            for (int k = int(rng.bounded(3)); k > 0; --k) {
+                s.append(pick("abc"));
+            }
+        } else if (kind == QLatin1String("deep")) {
+            // Few and long shared starts: big groups, split again further
+            // down.
+            s = QString(pick("xy")) + QStringLiteral("ab");
+            for (int k = 3 + int(rng.bounded(8)); k > 0; --k) {
+                s.append(pick("abc"));
+            }
+        } else if (kind == QLatin1String("surrogates")) {
+            for (int k = 1 + int(rng.bounded(4)); k > 0; --k) {
+                const char32_t cp = 0x1F600 + rng.bounded(4);
+                s.append(QString::fromUcs4(&cp, 1));
+                if (rng.bounded(3) == 0) {
+                    s.append(pick("ab"));
+                }
+            }
+        } else if (kind == QLatin1String("weighted forms")) {
+            s = QString(pick("abAB"));
+            for (int k = int(rng.bounded(4)); k > 0; --k) {
+                s.append(pick("ab:"));
+            }
+            switch (rng.bounded(6)) {
+            case 0:
+                s += QLatin1Char(':') + QString::number(rng.bounded(50));
+                break;
+            case 1:
+                s += QStringLiteral(":4294967296"); // does not fit
+                break;
+            case 2:
+                s.prepend(QLatin1Char(':'));
+                break;
+            case 3:
+                s += QStringLiteral(":x");
+                break;
+            default:
+                break;
+            }
+        } else {
+            for (int k = int(rng.bounded(9)); k > 0; --k) {
+                s.append(pick("abcdeAB"));
+            }
+            if (rng.bounded(50) == 0) {
+                s.insert(int(rng.bounded(int(s.size()) + 1)), QChar(0)); // refused
+            }
+        }
+        l.append(s);
+        if (rng.bounded(5) == 0) {
+            l.append(s); // duplicates add up
+        }
+    }
+    if (kind == QLatin1String("sorted tail")) {
+        std::sort(l.begin(), l.begin() + l.size() / 2);
+    } else if (kind == QLatin1String("runs")) {
+        // Each first character's items together, but not in code unit order.
+        std::stable_sort(l.begin(), l.end(), [](const QString &a, const QString &b) {
+            return a.left(3) > b.left(3);
+        });
+    }
+    return l;
+}
+
+// Everything the object tells about its items and their matches.
+QStringList observe(ZelCompletion &c, const QStringList &prefixes)
+{
+    QStringList seen = c.items();
+    QSignalSpy matchSpy(&c, &ZelCompletion::match);
+    QSignalSpy matchesSpy(&c, &ZelCompletion::matches);
+    QSignalSpy multipleSpy(&c, &ZelCompletion::multipleMatches);
+    for (const bool ignoreCase : {false, true}) {
+        c.setIgnoreCase(ignoreCase);
+        for (const QString &prefix : prefixes) {
+            seen += c.allMatches(prefix);
+            for (const auto mode : {ZelCompletion::CompletionAuto, ZelCompletion::CompletionShortAuto,
+                                    ZelCompletion::CompletionDropdown}) {
+                c.setCompletionMode(mode);
+                seen += c.makeCompletion(prefix);
+                seen += c.nextMatch();
+                seen += c.nextMatch();
+                seen += c.previousMatch();
+            }
+        }
+    }
+    c.setIgnoreCase(false);
+    seen += QString::number(matchSpy.count());
+    for (const QList<QVariant> &args : matchesSpy) {
+        seen += args.at(0).toStringList();
+    }
+    seen += QString::number(multipleSpy.count());
+    return seen;
 }
 }
 
@@ -336,6 +447,67 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    void bulkMatchesOneByOne_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<bool>("allKinds");
+        const char *const kinds[] = {"shuffled", "wide", "deep", "surrogates", "weighted forms", "sorted tail", "runs"};
+        const char *const orders[] = {"Sorted", "Insertion", "Weighted"}; // the enum's order
+        for (const char *kind : kinds) {
+            for (int order = 0; order < 3; ++order) {
+                QTest::addRow("%s, %s", kind, orders[order]) << QString::fromLatin1(kind) << order << false;
+            }
+        }
+        // The match index takes the items along with the tree.
+        QTest::addRow("shuffled, Insertion, all match kinds")
+            << QStringLiteral("shuffled") << int(ZelCompletion::Insertion) << true;
+        QTest::addRow("weighted forms, Weighted, all match kinds")
+            << QStringLiteral("weighted forms") << int(ZelCompletion::Weighted) << true;
+    }
+    // A long list handed over at once builds what the same items added one
+    // at a time build, in each order: same items in the same order, weights,
+    // matches, completions, rotation and signals.
+    void bulkMatchesOneByOne()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, order);
+        QFETCH(bool, allKinds);
+        const QStringList list = bulkList(kind, 14);
+        ZelCompletion bulk;
+        ZelCompletion single;
+        ZelCompletion halves;
+        for (ZelCompletion *c : {&bulk, &single, &halves}) {
+            c->setOrder(ZelCompletion::CompOrder(order));
+            if (allKinds) {
+                c->setMatchKinds(ZelCompletion::AllMatchKinds);
+            }
+        }
+        bulk.setItems(list);
+        for (const QString &item : list) {
+            single.insertItems(QStringList{item});
+        }
+        // Onto a tree that has items already.
+        halves.insertItems(list.mid(0, list.size() / 3));
+        halves.insertItems(list.mid(list.size() / 3));
+
+        QSet<QString> prefixSet;
+        for (qsizetype i = 0; i < list.size(); i += 7) {
+            for (qsizetype n = 1; n <= 4 && n <= list.at(i).size(); ++n) {
+                prefixSet.insert(list.at(i).left(n));
+            }
+        }
+        QStringList prefixes(prefixSet.cbegin(), prefixSet.cend());
+        prefixes.sort();
+        if (prefixes.size() > 120) {
+            prefixes = prefixes.mid(0, 120);
+        }
+        const QStringList expected = observe(single, prefixes);
+        QVERIFY(expected.size() > list.size() / 2);
+        QCOMPARE(observe(bulk, prefixes), expected);
+        QCOMPARE(observe(halves, prefixes), expected);
     }
 
 private:

@@ -469,6 +469,9 @@ bool mostlyLocal(qsizetype count, const TextAt &textAt)
 {
     constexpr qsizetype stretches = 16;
     constexpr qsizetype stretch = 128;
+    if (count < stretches * stretch) {
+        return false;
+    }
     qsizetype changes = 0;
     for (qsizetype s = 0; s < stretches; ++s) {
         const qsizetype begin = (count - stretch) / (stretches - 1) * s;
@@ -719,7 +722,11 @@ template<typename TextAt>
 std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt)
 {
     // Small lists fit in the cache anyway; lists past 2^32 - 1 go in turn.
+#ifdef ZEL_COMPTREE_GROUPED_FROM
+    constexpr qsizetype minimumCount = ZEL_COMPTREE_GROUPED_FROM; // the fuzz build's small lists
+#else
     constexpr qsizetype minimumCount = 2048;
+#endif
     // Groups smaller than this are not split further.
     constexpr size_t minimumGroup = 16;
     std::vector<quint32> order;

@@ -7,40 +7,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "matchtext.h"
+
 namespace
 {
-QString S(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
-QStringList L(std::initializer_list<const char *> list)
-{
-    QStringList l;
-    for (const char *s : list) {
-        l.append(S(s));
-    }
-    return l;
-}
-
 // "E:" exact, "P:" prefix, "W:" word start, "S:" substring, "F:" fuzzy.
 QStringList describe(const QList<ZelMatch> &matches)
 {
     QStringList l;
     for (const ZelMatch &m : matches) {
-        QString tag = S("?");
-        if (m.isExact()) {
-            tag = S("E");
-        } else if (m.kind() == ZelMatch::Prefix) {
-            tag = S("P");
-        } else if (m.kind() == ZelMatch::WordStart) {
-            tag = S("W");
-        } else if (m.kind() == ZelMatch::Substring) {
-            tag = S("S");
-        } else if (m.kind() == ZelMatch::Fuzzy) {
-            tag = S("F");
-        }
-        l.append(tag + QLatin1Char(':') + m.text());
+        l.append(kindTag(m) + QLatin1Char(':') + m.text());
     }
     return l;
 }

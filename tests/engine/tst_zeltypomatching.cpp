@@ -3,41 +3,16 @@
 
 #include <QTest>
 
+#include "matchtext.h"
+
 namespace
 {
-QString S(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
-QStringList L(std::initializer_list<const char *> list)
-{
-    QStringList l;
-    for (const char *s : list) {
-        l.append(S(s));
-    }
-    return l;
-}
-
 // Kind, then the item with its matched parts in brackets: "T:[xy]l[op]hone".
 QStringList described(const QList<ZelMatch> &matches)
 {
     QStringList l;
     for (const ZelMatch &m : matches) {
-        QString tag = S("?");
-        if (m.isExact()) {
-            tag = S("E");
-        } else if (m.kind() == ZelMatch::Prefix) {
-            tag = S("P");
-        } else if (m.kind() == ZelMatch::WordStart) {
-            tag = S("W");
-        } else if (m.kind() == ZelMatch::Substring) {
-            tag = S("S");
-        } else if (m.kind() == ZelMatch::Fuzzy) {
-            tag = S("F");
-        } else if (m.kind() == ZelMatch::Typo) {
-            tag = S("T");
-        }
+        const QString tag = kindTag(m);
         QString s = m.text();
         const QList<ZelMatch::Range> ranges = m.ranges();
         for (auto it = ranges.crbegin(); it != ranges.crend(); ++it) {

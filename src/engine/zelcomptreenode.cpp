@@ -7,6 +7,7 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 QSharedPointer<ZelZoneAllocator> ZelCompTreeNode::m_alloc(new ZelZoneAllocator(8192));
@@ -276,15 +277,16 @@ ZelCompTreeNode::~ZelCompTreeNode()
 {
     // Breadth first through one queue threaded along the sibling links: each
     // node's children are appended to the queue before the node goes, so
-    // nothing recurses, whatever the depth of the tree.
-    Handle head = m_wide ? wideFirst() : m_first;
-    Handle tail = lastHandle();
+    // nothing recurses, whatever the depth of the tree. Shared end markers
+    // belong to the zone and never join the queue.
+    Handle head = ownedFirst();
+    Handle tail = head ? lastHandle() : 0;
     dropIndex();
     m_first = 0;
     m_count = 0;
     while (head) {
         ZelCompTreeNode *n = atMutable(head);
-        const Handle first = n->m_wide ? n->wideFirst() : n->m_first;
+        const Handle first = n->ownedFirst();
         if (first) {
             atMutable(tail)->m_next = first;
             tail = n->lastHandle();
@@ -295,6 +297,25 @@ ZelCompTreeNode::~ZelCompTreeNode()
         head = n->m_next;
         delete n;
     }
+}
+
+ZelCompTreeNode::Handle ZelCompTreeNode::ownedFirst() const
+{
+    if (m_wide) {
+        return wideFirst();
+    }
+    return hasSharedMarker() ? 0 : m_first;
+}
+
+void ZelCompTreeNode::unshareMarker(ZelCompTreeZone *zone)
+{
+    if (!hasSharedMarker()) {
+        return;
+    }
+    const quint32 weight = at(m_first)->m_weight;
+    Handle h = 0;
+    create(QChar(0), zone, &h)->m_weight = weight;
+    m_first = h;
 }
 
 ZelCompTreeZone::ZelCompTreeZone()
@@ -319,7 +340,24 @@ void ZelCompTreeZone::releaseTree(ZelCompTreeNode *root)
     while (m_indexes) {
         delete m_indexes;
     }
+    std::fill(std::begin(m_sharedMarkers), std::end(m_sharedMarkers), 0);
     m_allocator->releaseZone(m_zone);
+}
+
+quint32 ZelCompTreeZone::leafMarker(quint32 weight)
+{
+    const bool shareable = weight >= 1 && weight <= sharedMarkerWeights;
+    if (shareable && m_sharedMarkers[weight - 1]) {
+        return m_sharedMarkers[weight - 1];
+    }
+    quint32 h = 0;
+    ZelCompTreeNode *marker = ZelCompTreeNode::create(QChar(0), this, &h);
+    marker->m_weight = weight;
+    if (shareable) {
+        marker->m_shared = true;
+        m_sharedMarkers[weight - 1] = h;
+    }
+    return h;
 }
 
 unsigned int ZelCompTreeZone::blockCount() const
@@ -513,6 +551,7 @@ void ZelCompTreeNode::addString(QStringView text, bool sorted, quint32 increment
         const QChar c = text.at(i);
         ZelCompTreeNode *child = node->findChildMutable(c);
         if (!child) {
+            node->unshareMarker(zone);
             Handle h = 0;
             child = create(c, zone, &h);
             node->linkChild(h, sorted, zone);
@@ -523,6 +562,14 @@ void ZelCompTreeNode::addString(QStringView text, bool sorted, quint32 increment
             path->nodes.push_back(child);
         }
     }
+    if (zone && !node->m_wide && (node->m_count == 0 || node->hasSharedMarker())) {
+        // A leaf: its marker is the zone's one of the item's new weight.
+        const quint32 weight = node->m_count ? at(node->m_first)->m_weight + increment : increment;
+        node->m_first = zone->leafMarker(weight);
+        node->m_count = 1;
+        return;
+    }
+    node->unshareMarker(zone);
     ZelCompTreeNode *marker = node->findChildMutable(QChar(0));
     if (!marker) {
         Handle h = 0;
@@ -606,7 +653,9 @@ void ZelCompTreeNode::removeString(const QString &text)
         ZelCompTreeNode *n = path[k];
         if (n->childCount() == 0) {
             path[k - 1]->unlinkChild(n->m_char);
-            delete n;
+            if (!n->m_shared) {
+                delete n;
+            }
         }
     }
 }

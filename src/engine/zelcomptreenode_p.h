@@ -47,10 +47,22 @@ public:
 
 private:
     friend class ZelCompTreeNode;
+    /**
+     * The end marker of a childless node whose item weighs @p weight: one
+     * shared by all such nodes while the weight is small (most items of a
+     * list are leaves that weigh 1, and their markers would be a fifth of
+     * the tree), else a new one of its own.
+     */
+    quint32 leafMarker(quint32 weight);
+
+    static constexpr quint32 sharedMarkerWeights = 64;
     ZelZoneAllocator *const m_allocator;
     ZelZoneAllocator::Zone *const m_zone;
     // The lookup indexes built in this zone, linked through themselves.
     ZelCompTreeChildIndex *m_indexes = nullptr;
+    // The shared end markers by weight - 1 (0: not made yet). They live in
+    // the zone's blocks and go when the zone is released.
+    quint32 m_sharedMarkers[sharedMarkerWeights] = {};
 };
 
 /**
@@ -75,7 +87,12 @@ struct ZelCompTreePath {
  * the last character of every item hangs an end marker (character 0). The
  * end marker is always the first child of its parent.
  *
- * Nodes own their children. All node memory comes from the shared zone
+ * Nodes own their children, with one exception: in a tree that lives in a
+ * zone, a node whose only child is the end marker of an item of a small
+ * weight points to the zone's one marker of that weight (a leaf's marker
+ * has no children and no next sibling, so all such markers of a weight are
+ * alike). The node gets a marker of its own before it gains a second child
+ * or the weight changes. All node memory comes from the shared zone
  * allocator m_alloc.
  *
  * A node takes 16 bytes: the links to the next sibling and to the first
@@ -93,6 +110,8 @@ public:
     /** Creates a node for character @p ch (0 for the root or an end marker). */
     explicit ZelCompTreeNode(QChar ch = QChar())
         : m_char(ch)
+        , m_wide(false)
+        , m_shared(false)
     {
     }
     /** Destroys the node and its whole subtree, without recursion. */
@@ -221,6 +240,15 @@ private:
     void unlinkChild(QChar ch);
     void buildIndex(ZelCompTreeZone *zone);
     void dropIndex();
+    /** The first child this node owns: none when its only child is a shared end marker. */
+    Handle ownedFirst() const;
+    /** True when the only child is a shared end marker. */
+    bool hasSharedMarker() const
+    {
+        return !m_wide && m_count == 1 && at(m_first)->m_shared;
+    }
+    /** Gives the node an end marker of its own in place of a shared one, before it gains a child. */
+    void unshareMarker(ZelCompTreeZone *zone);
     friend class ZelCompTreeZone;
 
     Handle m_next = 0;
@@ -231,7 +259,10 @@ private:
     // The number of children while not m_wide (then fewer than
     // wideChildCount); the index counts them otherwise.
     quint8 m_count = 0;
-    bool m_wide = false;
+    bool m_wide : 1;
+    // An end marker that every childless node of the zone whose item
+    // weighs the same points to (see ZelCompTreeZone::leafMarker()).
+    bool m_shared : 1;
 };
 
 namespace ZelCompTree

@@ -76,6 +76,19 @@ bool consistent(const ZelCompTreeNode *node, bool isRoot = true)
     return count == node->childCount() && last == node->lastChild();
 }
 
+// Every node of the tree below @p node with its weight, '$' for end markers.
+QString dump(const ZelCompTreeNode *node)
+{
+    QString s(QLatin1Char('['));
+    for (const ZelCompTreeNode *c = node->firstChild(); c; c = c->nextSibling()) {
+        s += (c->isEndMarker() ? QString(QLatin1Char('$')) : QString(c->character())) + QString::number(c->weight());
+        if (c->childCount()) {
+            s += dump(c);
+        }
+    }
+    return s + QLatin1Char(']');
+}
+
 QString S(const char *s)
 {
     return QString::fromUtf8(s);
@@ -636,6 +649,53 @@ private Q_SLOTS:
                 ZelCompTree::collectIgnoringCase(&root, QString(), text, a);
                 QCOMPARE(a.items, e.items);
             }
+        }
+    }
+
+    // Leaves of a tree in a zone share their end markers; the tree must
+    // read the same as one without, through every change of an item.
+    void zoneTreeSameAsPlain()
+    {
+        const char alphabet[] = "abc";
+        QRandomGenerator rng(5);
+        auto randomText = [&](int maxLength) {
+            QString t;
+            const int n = 1 + int(rng.bounded(maxLength));
+            for (int i = 0; i < n; ++i) {
+                t.append(QLatin1Char(alphabet[rng.bounded(3)]));
+            }
+            return t;
+        };
+        const quint32 increments[] = {1, 1, 1, 2, 0, 63, 64, 65, 1000, 0xffffffffu};
+        for (int round = 0; round < 300; ++round) {
+            const bool sorted = rng.bounded(2);
+            const bool release = rng.bounded(2);
+            ZelCompTreeZone zone;
+            auto zoned = std::make_unique<ZelCompTreeNode>();
+            ZelCompTreeNode plain;
+            ZelCompTreePath path;
+            const int steps = 1 + int(rng.bounded(60));
+            for (int i = 0; i < steps; ++i) {
+                const QString text = randomText(5);
+                if (rng.bounded(4) == 0) {
+                    plain.removeString(text);
+                    zoned->removeString(text);
+                    path.clear();
+                } else {
+                    const quint32 increment = increments[rng.bounded(10)];
+                    plain.addString(text, sorted, increment);
+                    zoned->addString(text, sorted, increment, &path, &zone);
+                }
+                QCOMPARE(dump(zoned.get()), dump(&plain));
+                QVERIFY(consistent(zoned.get()));
+            }
+            if (release) {
+                zone.releaseTree(zoned.get());
+                QCOMPARE(zoned->childCount(), 0);
+                zoned->addString(S("abc"), sorted, 1, nullptr, &zone);
+                QCOMPARE(dump(zoned.get()), S("[a1[b1[c1[$1]]]]"));
+            }
+            zoned.reset();
         }
     }
 

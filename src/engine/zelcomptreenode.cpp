@@ -524,7 +524,7 @@ void ZelCompTreeNode::linkChild(Handle child, bool sorted, ZelCompTreeZone *zone
 void ZelCompTreeNode::addString(QStringView text, bool sorted, quint32 increment, ZelCompTreePath *path,
                                 ZelCompTreeZone *zone)
 {
-    if (text.isEmpty() || text.contains(QChar(0))) {
+    if (text.isEmpty() || ZelCompTree::containsNul(text)) {
         return;
     }
     // Long texts are not worth a path that would stay allocated.

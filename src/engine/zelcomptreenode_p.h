@@ -284,6 +284,22 @@ namespace ZelCompTree
 template<typename TextAt>
 std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt);
 
+/**
+ * True when @p text holds a U+0000. Inline: for the short texts of a word
+ * list the call into QString's search costs more than the scan.
+ */
+inline bool containsNul(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    for (; p != end; ++p) {
+        if (*p == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /** Asks the processor to fetch the memory at @p p into the cache. */
 inline void prefetch(const void *p)
 {
@@ -658,7 +674,10 @@ public:
 
 private:
     // Ranks the groups in the order of a walk; true when that is their
-    // order already.
+    // order already. The groups are numbered by first appearance; a walk
+    // takes them by the first group with their first code unit, then by
+    // the first with their first two, then by number: two stable counting
+    // sorts by those firsts.
     bool walkOrder(quint32 groups)
     {
         groupKeys.resize(groups);
@@ -667,31 +686,48 @@ private:
                 groupKeys[numbers[i] - 1] = slotKeys[i];
             }
         }
+        firstWith.resize(groups);
+        firstWithTwo.resize(groups);
+        quint32 tableLog2 = 4;
+        while ((quint32(1) << tableLog2) < groups * 2) {
+            ++tableLog2;
+        }
+        const quint32 mask = (quint32(1) << tableLog2) - 1;
+        for (const int shift : {32, 16}) {
+            std::vector<quint32> &first = shift == 32 ? firstWith : firstWithTwo;
+            tableKeys.assign(size_t(mask) + 1, 0);
+            tableValues.assign(size_t(mask) + 1, 0);
+            for (quint32 g = 0; g < groups; ++g) {
+                const quint64 prefix = groupKeys[g] >> shift;
+                quint32 i = quint32((prefix * 0x9E3779B97F4A7C15ull) >> (64 - tableLog2));
+                while (tableValues[i] && tableKeys[i] != prefix) {
+                    i = (i + 1) & mask;
+                }
+                if (!tableValues[i]) {
+                    tableKeys[i] = prefix;
+                    tableValues[i] = g + 1;
+                }
+                first[g] = tableValues[i] - 1;
+            }
+        }
         byKey.resize(groups);
+        walk.resize(groups);
         for (quint32 g = 0; g < groups; ++g) {
             byKey[g] = g;
         }
-        std::sort(byKey.begin(), byKey.end(), [this](quint32 a, quint32 b) {
-            return groupKeys[a] < groupKeys[b];
-        });
-        walk.resize(groups);
-        for (const int shift : {32, 16}) {
-            for (size_t r = 0; r < groups;) {
-                size_t e = r;
-                quint32 first = byKey[r];
-                while (e < groups && groupKeys[byKey[e]] >> shift == groupKeys[byKey[r]] >> shift) {
-                    first = std::min(first, byKey[e]);
-                    ++e;
-                }
-                for (size_t x = r; x < e; ++x) {
-                    (shift == 32 ? walk[byKey[x]].first : walk[byKey[x]].second) = first;
-                }
-                r = e;
+        for (const std::vector<quint32> *by : {&firstWithTwo, &firstWith}) {
+            counts.assign(size_t(groups) + 1, 0);
+            for (quint32 g : byKey) {
+                ++counts[(*by)[g] + 1];
             }
+            for (size_t c = 1; c < counts.size(); ++c) {
+                counts[c] += counts[c - 1];
+            }
+            for (quint32 g : byKey) {
+                walk[counts[(*by)[g]]++] = g;
+            }
+            byKey.swap(walk);
         }
-        std::sort(byKey.begin(), byKey.end(), [this](quint32 a, quint32 b) {
-            return std::tie(walk[a].first, walk[a].second, a) < std::tie(walk[b].first, walk[b].second, b);
-        });
         bool inTurn = true;
         for (quint32 r = 0; r < groups; ++r) {
             rank[byKey[r]] = r;
@@ -744,7 +780,12 @@ private:
     std::vector<quint64> groupKeys;
     std::vector<quint32> byKey;
     std::vector<quint32> rank;
-    std::vector<std::pair<quint32, quint32>> walk;
+    std::vector<quint32> walk;
+    std::vector<quint32> firstWith;
+    std::vector<quint32> firstWithTwo;
+    std::vector<quint32> counts;
+    std::vector<quint64> tableKeys;
+    std::vector<quint32> tableValues;
     quint32 log2 = 4;
 };
 }
@@ -780,7 +821,7 @@ std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt)
             prefetch(textAt(i + 16).data());
         }
         const QStringView text = textAt(i);
-        if (text.isEmpty() || text.contains(QChar(0))) {
+        if (text.isEmpty() || containsNul(text)) {
             continue;
         }
         keys.push_back(Detail::groupKey(text, 0));

@@ -1510,8 +1510,12 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
     std::vector<bool> starts;
     std::vector<int> cpToUnit;
     alignment(hit.entry, hit.tier, positions, starts, cpToUnit);
+    int typoCost = 0;
+    if (hit.tier == TierTypo) {
+        ZelTypoIndex::matches(m_queryPoints, foldedView(hit.entry), nullptr, &typoCost);
+    }
     const int score = hit.tier == TierTypo
-        ? ZelTypoIndex::score(positions)
+        ? ZelTypoIndex::score(m_queryPoints.size(), typoCost)
         : scoreOf(positions, starts) - unmatchedCost(foldedView(hit.entry), m_query, positions.size());
     ZelMatch::Kind kind = ZelMatch::Fuzzy;
     switch (hit.tier) {

@@ -48,6 +48,20 @@ private Q_SLOTS:
         row("other kinds above a heavier typo match", allTypo, wei, "xlyo", "xaxlyo:1", "xylo:9");
         row("typo: more typed characters in place", allTypo, ins, "vscou", "viscous", "scout");
         row("typo: shorter item", allTypo, ins, "xlye", "xylem", "xylems");
+        // Of two typo matches of one length, the likelier slip first.
+        const ZelCompletion::MatchKinds prefixTypo = ZelCompletion::Prefix | ZelCompletion::Typo;
+        row("typo: neighbours swapped before a wrong letter", prefixTypo, ins, "fomr", "former", "fomate");
+        row("typo: a letter left out before a wrong letter", prefixTypo, ins, "abde", "abcdex", "abqeyy");
+        row("typo: neighbours swapped before a letter left out", prefixTypo, ins, "acbd", "abcdxy", "acxbdy");
+        row("typo: one of a doubled letter left out before another", prefixTypo, ins, "bok", "bookxy", "bolkxy");
+        row("typo: a letter typed twice before another extra letter", prefixTypo, ins, "aabcd", "abcdxy", "aacdxy");
+        row("typo: a key next to the right one before another wrong letter", prefixTypo, ins, "abxd", "abcdxy",
+            "apxdxy");
+        row("typo: an extra key next to its neighbour before another extra letter", prefixTypo, ins, "apvcd", "apcdxy",
+            "avcdxy");
+        row("typo: a later letter wrong before the first letter wrong", prefixTypo, ins, "xbcd", "xbqdxy", "abcdxy");
+        row("typo: case aside for neighbouring keys", prefixTypo, ins, "ABXD", "ABCDXY", "APXDXY");
+        row("typo: weight before the slip", prefixTypo, wei, "fomr", "fomate:5", "former:1");
     }
 
     void firstOfTwo()

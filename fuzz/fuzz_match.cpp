@@ -105,16 +105,17 @@ std::vector<qsizetype> wordStarts(const QString &item)
 
 // Best fuzzy score by trying every alignment of the typed code points.
 int bestFuzzyScore(const std::vector<char32_t> &item, const std::vector<bool> &starts,
-                   const std::vector<char32_t> &query, size_t qi, size_t from, std::vector<int> &positions)
+                   const std::vector<bool> &syllables, const std::vector<char32_t> &query, size_t qi, size_t from,
+                   std::vector<int> &positions)
 {
     if (qi == query.size())
-        return ZelMatcher::scoreOf(positions, starts);
+        return ZelMatcher::scoreOf(positions, starts, &syllables);
     int best = std::numeric_limits<int>::min();
     for (size_t j = from; j < item.size(); ++j) {
         if (item[j] != query[qi])
             continue;
         positions.push_back(int(j));
-        best = std::max(best, bestFuzzyScore(item, starts, query, qi + 1, j + 1, positions));
+        best = std::max(best, bestFuzzyScore(item, starts, syllables, query, qi + 1, j + 1, positions));
         positions.pop_back();
     }
     return best;
@@ -410,8 +411,9 @@ struct Harness {
                         starts[points(before).size()] = true;
                 }
                 std::vector<int> positions;
-                const int best = bestFuzzyScore(fp, starts, points(ft), 0, 0, positions)
-                    - ZelMatcher::unmatchedCost(fi, ft, points(ft).size());
+                const std::vector<bool> syllables = ZelMatcher::syllableStarts(fp, starts);
+                const int best = bestFuzzyScore(fp, starts, syllables, points(ft), 0, 0, positions)
+                    - ZelMatcher::unmatchedCost(fi, ft, points(ft).size(), ZelMatcher::TierFuzzy);
                 ZEL_FUZZ_CHECK(m.score() == best, "fuzzy score of %s for %s: %d, best %d",
                                zelFuzzShow(m.text()).constData(), zelFuzzShow(text).constData(), m.score(), best);
             }

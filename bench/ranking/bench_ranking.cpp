@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -289,6 +290,57 @@ std::vector<Kind> makeQueries(const Sets &s, int count, quint32 seed)
     return kinds;
 }
 
+// The hit@1 that a ranker knowing how the queries of @p kind are made could
+// expect at best (in per cent): for each query, the chance of the likeliest
+// target among all that could have given it. Initials and skeletons: every
+// word of six letters or more with that abbreviation alike; fragments: a
+// word of eight or more, weighed by how many of the places a fragment of
+// that length could come from hold it. Below 0 for the other kinds.
+double idealAt1(const Sets &s, const Kind &k)
+{
+    const bool abbreviation = k.name == QLatin1String("initials") || k.name == QLatin1String("skeleton");
+    if (!abbreviation && k.name != QLatin1String("fragment")) {
+        return -1;
+    }
+    QHash<QString, int> sharing; // abbreviation -> words with it
+    if (abbreviation) {
+        for (const QString &w : s.words) {
+            if (w.size() < 6) {
+                continue;
+            }
+            const QString a = k.name == QLatin1String("initials") ? syllableInitials(w) : skeleton(w);
+            if (k.name == QLatin1String("initials") || a.size() < w.size()) {
+                ++sharing[a];
+            }
+        }
+    }
+    double sum = 0;
+    for (const Query &q : k.queries) {
+        if (abbreviation) {
+            sum += 1.0 / std::max(1, sharing.value(q.text));
+            continue;
+        }
+        double total = 0;
+        double best = 0;
+        const qsizetype length = q.text.size();
+        for (const QString &w : s.words) {
+            if (w.size() < 8) {
+                continue;
+            }
+            int places = 0;
+            for (qsizetype at = w.indexOf(q.text, 1); at >= 1 && at + length <= w.size() - 1;
+                 at = w.indexOf(q.text, at + 1)) {
+                ++places;
+            }
+            const double p = double(places) / double(w.size() - length - 1);
+            total += p;
+            best = std::max(best, p);
+        }
+        sum += total > 0 ? best / total : 0;
+    }
+    return k.queries.empty() ? -1 : 100.0 * sum / double(k.queries.size());
+}
+
 // Rank (0-based) of @p target in @p list, or -1.
 int rankOf(const QStringList &list, const QString &target)
 {
@@ -392,6 +444,7 @@ struct Row {
     Hits intended; // the prefix without the mistake, through the same object: what the edit costs
     Hits fzf;
     Hits naive;
+    double ideal = -1; // idealAt1()
     bool fzfRan = false;
 };
 
@@ -405,8 +458,8 @@ void printRows(const QString &label, const std::vector<Row> &rows, bool markdown
     if (markdown) {
         std::printf("\n%s\n\n", qPrintable(label));
         std::printf("| Kind | Queries | Ours @1 / @5 / @10 | fzf @1 / @5 / @10 | Naive @1 / @5 / @10 | Ours @1 / best "
-                    "other @1 | Prefix+typo @1 / @5 / @10 | Prefix without the mistake @1 / @5 / @10 |\n");
-        std::printf("|---|---|---|---|---|---|---|---|\n");
+                    "other @1 | Ideal @1 | Prefix+typo @1 / @5 / @10 | Prefix without the mistake @1 / @5 / @10 |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|\n");
     } else {
         std::printf("== %s\n", qPrintable(label));
     }
@@ -422,8 +475,9 @@ void printRows(const QString &label, const std::vector<Row> &rows, bool markdown
             } else {
                 std::printf("- | ");
             }
-            std::printf("%.1f / %.1f / %.1f | %s | ", pct(r.naive.at1, r.n), pct(r.naive.at5, r.n),
-                        pct(r.naive.at10, r.n), best > 0 ? qPrintable(QString::number(ratio, 'f', 2)) : "-");
+            std::printf("%.1f / %.1f / %.1f | %s | %s | ", pct(r.naive.at1, r.n), pct(r.naive.at5, r.n),
+                        pct(r.naive.at10, r.n), best > 0 ? qPrintable(QString::number(ratio, 'f', 2)) : "-",
+                        r.ideal >= 0 ? qPrintable(QString::number(r.ideal, 'f', 1)) : "");
             if (typo) {
                 std::printf("%.1f / %.1f / %.1f | %.1f / %.1f / %.1f |\n", pct(r.oursPrefixTypo.at1, r.n),
                             pct(r.oursPrefixTypo.at5, r.n), pct(r.oursPrefixTypo.at10, r.n), pct(r.intended.at1, r.n),
@@ -437,10 +491,14 @@ void printRows(const QString &label, const std::vector<Row> &rows, bool markdown
                         qPrintable(r.kind), r.n, pct(r.ours.at1, r.n), pct(r.ours.at5, r.n), pct(r.ours.at10, r.n),
                         pct(r.fzf.at1, r.n), pct(r.fzf.at5, r.n), pct(r.fzf.at10, r.n), pct(r.naive.at1, r.n),
                         pct(r.naive.at5, r.n), pct(r.naive.at10, r.n), ratio);
+            if (r.ideal >= 0) {
+                std::printf("  ideal@1 %5.1f", r.ideal);
+            }
             if (typo) {
-                std::printf("  prefix+typo %5.1f %5.1f %5.1f  no mistake %5.1f %5.1f %5.1f", pct(r.oursPrefixTypo.at1, r.n),
-                            pct(r.oursPrefixTypo.at5, r.n), pct(r.oursPrefixTypo.at10, r.n), pct(r.intended.at1, r.n),
-                            pct(r.intended.at5, r.n), pct(r.intended.at10, r.n));
+                std::printf("  prefix+typo %5.1f %5.1f %5.1f  no mistake %5.1f %5.1f %5.1f",
+                            pct(r.oursPrefixTypo.at1, r.n), pct(r.oursPrefixTypo.at5, r.n),
+                            pct(r.oursPrefixTypo.at10, r.n), pct(r.intended.at1, r.n), pct(r.intended.at5, r.n),
+                            pct(r.intended.at10, r.n));
             }
             std::printf("\n");
         }
@@ -561,6 +619,7 @@ int main(int argc, char **argv)
             Row r;
             r.kind = k.name;
             r.n = int(k.queries.size());
+            r.ideal = idealAt1(sets, k);
             const bool isTypo = k.name.startsWith(QLatin1String("typo"));
             std::vector<QStringList> fzf;
             if (useFzf) {

@@ -38,6 +38,73 @@ bool isVowel(char16_t c)
     }
 }
 
+bool isPlainVowel(char32_t c)
+{
+    return c < 0x10000 && isVowel(char16_t(c));
+}
+
+bool isLatinLetter(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// "y" sounds as a vowel unless a vowel follows it ("gym", "happy", but
+// "yellow", "beyond").
+bool soundsAsVowel(char32_t c, char32_t next)
+{
+    if (c == U'y' || c == U'Y') {
+        return !isPlainVowel(next);
+    }
+    return isPlainVowel(c);
+}
+
+// Two consonants that can start a syllable together.
+bool isOnset(char32_t a, char32_t b)
+{
+    auto lower = [](char32_t c) {
+        return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+    };
+    a = lower(a);
+    b = lower(b);
+    if (a == b) {
+        return false;
+    }
+    switch (b) {
+    case U'h':
+        return a == U'c' || a == U'g' || a == U'p' || a == U's' || a == U't' || a == U'w';
+    case U'l':
+        return a == U'b' || a == U'c' || a == U'f' || a == U'g' || a == U'p' || a == U's';
+    case U'r':
+        return a == U'b' || a == U'c' || a == U'd' || a == U'f' || a == U'g' || a == U'p' || a == U't' || a == U'w';
+    default:
+        return a == U's' && (b == U'c' || b == U'k' || b == U'm' || b == U'n' || b == U'p' || b == U't' || b == U'w');
+    }
+}
+
+std::vector<char32_t> pointsOf(QStringView text)
+{
+    std::vector<char32_t> out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out.push_back(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+int soundingVowels(const std::vector<char32_t> &points)
+{
+    int vowels = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        vowels += soundsAsVowel(points[i], i + 1 < points.size() ? points[i + 1] : 0) ? 1 : 0;
+    }
+    return vowels;
+}
+
 void countPoints(QStringView text, int *points, int *vowels)
 {
     *points = 0;
@@ -65,4 +132,45 @@ int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matche
     // The typed vowels matched vowels of the item; the others were left out.
     const int vowels = std::min(unmatched, std::max(0, itemVowels - queryVowels));
     return PenaltyUnmatchedVowel * vowels + PenaltyUnmatchedOther * (unmatched - vowels);
+}
+
+int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matched, quint8 tier)
+{
+    if (tier != TierFuzzy) {
+        return unmatchedCost(item, query, matched);
+    }
+    const std::vector<char32_t> itemPoints = pointsOf(item);
+    const int unmatched = std::max(0, int(itemPoints.size()) - int(matched));
+    const int vowels = std::min(unmatched, std::max(0, soundingVowels(itemPoints) - soundingVowels(pointsOf(query))));
+    return PenaltyUnmatchedVowel * vowels + PenaltyUnmatchedOther * (unmatched - vowels);
+}
+
+std::vector<bool> ZelMatcher::syllableStarts(const std::vector<char32_t> &points, const std::vector<bool> &wordStarts)
+{
+    const size_t n = points.size();
+    std::vector<bool> starts(wordStarts.begin(), wordStarts.begin() + qsizetype(std::min(n, wordStarts.size())));
+    starts.resize(n, false);
+    auto vowelAt = [&](size_t i) {
+        return i < n && soundsAsVowel(points[i], i + 1 < n ? points[i + 1] : 0);
+    };
+    auto consonantAt = [&](size_t i) {
+        return i < n && isLatinLetter(points[i]) && !vowelAt(i);
+    };
+    size_t i = 0;
+    while (i < n) {
+        if (!vowelAt(i)) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (consonantAt(end)) {
+            ++end;
+        }
+        const size_t run = end - (i + 1);
+        if (run > 0 && vowelAt(end)) {
+            starts[run >= 2 && isOnset(points[end - 2], points[end - 1]) ? end - 2 : end - 1] = true;
+        }
+        i = end;
+    }
+    return starts;
 }

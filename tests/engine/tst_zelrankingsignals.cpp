@@ -39,6 +39,10 @@ private Q_SLOTS:
         row("shorter item, weighted and equal weights", fuzzy, wei, "ac", "abcd:2", "abcde:2");
         row("left-out vowels cost less than other letters", fuzzy, ins, "mgr", "manager", "mgrtxz");
         row("left-out vowels, not the case of the item", fuzzy, ins, "MGR", "MANAGER", "MGRTXZ");
+        row("typed letters at syllable starts", fuzzy, ins, "bt", "batok", "batko");
+        row("two consonants that start a syllable together", fuzzy, ins, "bp", "bapro", "bapto");
+        row("a y that sounds as a vowel costs as one when left out", fuzzy, ins, "gm", "gmy", "gmx");
+        row("a y before a vowel costs as a consonant", fuzzy, ins, "gl", "glou", "glyo");
         row("weight before fit", fuzzy, wei, "ab", "axxxxb:5", "axb:1");
         row("fit in Insertion order, weight aside", fuzzy, ins, "ab", "axb:1", "axxxxb:5");
         row("prefix above a better fitting fuzzy match", all, ins, "ab", "abzzzzzzzzzzzzzzzzzzzzzzzzzz", "a b");

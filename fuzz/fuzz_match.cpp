@@ -411,7 +411,8 @@ struct Harness {
                         starts[points(before).size()] = true;
                 }
                 std::vector<int> positions;
-                const std::vector<bool> syllables = ZelMatcher::syllableStarts(fp, starts);
+                std::vector<bool> syllables;
+                ZelMatcher::syllableStarts(fp, starts, syllables);
                 const int best = bestFuzzyScore(fp, starts, syllables, points(ft), 0, 0, positions)
                     - ZelMatcher::unmatchedCost(fi, ft, points(ft).size(), ZelMatcher::TierFuzzy);
                 ZEL_FUZZ_CHECK(m.score() == best, "fuzzy score of %s for %s: %d, best %d",

@@ -1367,7 +1367,7 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
     // over (typed code point, item code point); greedy for very long texts.
     std::vector<bool> ownSyllables;
     std::vector<bool> &syllable = syllables ? *syllables : ownSyllables;
-    syllable = syllableStarts(points, starts);
+    syllableStarts(points, starts, syllable);
     const int m = int(m_queryPoints.size());
     const int n = int(points.size());
     if (m > MaxOptimalQuery || n > MaxOptimalItem) {

@@ -141,13 +141,14 @@ public:
     /** unmatchedCost() as a match of @p tier pays it: a fuzzy match counts a "y" that sounds as a vowel as one. */
     static int unmatchedCost(QStringView item, QStringView query, size_t matched, quint8 tier);
     /**
-     * Which code points of a folded text start a syllable: those that
+     * Sets @p starts to which code points of a folded text start a syllable: those that
      * start a word (@p wordStarts), and inside a word, of the consonants
      * between two vowels the last one, or the last two where they can
      * begin a syllable together ("ph", "tr", "st"); Latin letters only.
      * Fuzzy matches score the typed characters found there higher.
      */
-    static std::vector<bool> syllableStarts(const std::vector<char32_t> &points, const std::vector<bool> &wordStarts);
+    static void syllableStarts(const std::vector<char32_t> &points, const std::vector<bool> &wordStarts,
+                               std::vector<bool> &starts);
 
 private:
     struct WordStart {

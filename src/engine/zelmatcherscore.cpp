@@ -81,28 +81,20 @@ bool isOnset(char32_t a, char32_t b)
     }
 }
 
-std::vector<char32_t> pointsOf(QStringView text)
+// Code points and sounding vowels of @p text.
+void countSounding(QStringView text, int *points, int *vowels)
 {
-    std::vector<char32_t> out;
+    *points = 0;
+    *vowels = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            out.push_back(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-            ++i;
-        } else {
-            out.push_back(c);
+        if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text[i - 1].unicode())) {
+            continue;
         }
+        ++*points;
+        // A vowel is one unit; what follows only matters when it is one.
+        *vowels += soundsAsVowel(c, i + 1 < text.size() ? text[i + 1].unicode() : 0) ? 1 : 0;
     }
-    return out;
-}
-
-int soundingVowels(const std::vector<char32_t> &points)
-{
-    int vowels = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        vowels += soundsAsVowel(points[i], i + 1 < points.size() ? points[i + 1] : 0) ? 1 : 0;
-    }
-    return vowels;
 }
 
 void countPoints(QStringView text, int *points, int *vowels)
@@ -139,16 +131,22 @@ int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matche
     if (tier != TierFuzzy) {
         return unmatchedCost(item, query, matched);
     }
-    const std::vector<char32_t> itemPoints = pointsOf(item);
-    const int unmatched = std::max(0, int(itemPoints.size()) - int(matched));
-    const int vowels = std::min(unmatched, std::max(0, soundingVowels(itemPoints) - soundingVowels(pointsOf(query))));
+    int itemPoints = 0;
+    int itemVowels = 0;
+    int queryPoints = 0;
+    int queryVowels = 0;
+    countSounding(item, &itemPoints, &itemVowels);
+    countSounding(query, &queryPoints, &queryVowels);
+    const int unmatched = std::max(0, itemPoints - int(matched));
+    const int vowels = std::min(unmatched, std::max(0, itemVowels - queryVowels));
     return PenaltyUnmatchedVowel * vowels + PenaltyUnmatchedOther * (unmatched - vowels);
 }
 
-std::vector<bool> ZelMatcher::syllableStarts(const std::vector<char32_t> &points, const std::vector<bool> &wordStarts)
+void ZelMatcher::syllableStarts(const std::vector<char32_t> &points, const std::vector<bool> &wordStarts,
+                                std::vector<bool> &starts)
 {
     const size_t n = points.size();
-    std::vector<bool> starts(wordStarts.begin(), wordStarts.begin() + qsizetype(std::min(n, wordStarts.size())));
+    starts.assign(wordStarts.begin(), wordStarts.begin() + qsizetype(std::min(n, wordStarts.size())));
     starts.resize(n, false);
     auto vowelAt = [&](size_t i) {
         return i < n && soundsAsVowel(points[i], i + 1 < n ? points[i + 1] : 0);
@@ -172,5 +170,4 @@ std::vector<bool> ZelMatcher::syllableStarts(const std::vector<char32_t> &points
         }
         i = end;
     }
-    return starts;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace
@@ -158,32 +159,37 @@ void ZelTypoIndex::search(const std::vector<char32_t> &query, TextOf textOf, con
 
 bool ZelTypoIndex::keyNeighbours(char32_t a, char32_t b)
 {
-    // Keys in half key widths across, each row half a key right of the one above.
-    static const char *const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    auto place = [](char32_t c, int *row, int *x) {
-        if (c >= U'A' && c <= U'Z') {
-            c += U'a' - U'A';
-        }
+    // Where each letter's key is: its row, and how far across in half key
+    // widths (each row sits half a key right of the one above).
+    struct Key {
+        signed char row;
+        signed char across;
+    };
+    static const auto keys = [] {
+        std::array<Key, 26> k{};
+        const char *const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
         for (int r = 0; r < 3; ++r) {
             for (int i = 0; rows[r][i]; ++i) {
-                if (char32_t(rows[r][i]) == c) {
-                    *row = r;
-                    *x = 2 * i + r;
-                    return true;
-                }
+                k[size_t(rows[r][i] - 'a')] = Key{static_cast<signed char>(r), static_cast<signed char>(2 * i + r)};
             }
         }
-        return false;
+        return k;
+    }();
+    auto index = [](char32_t c) {
+        if (c >= U'A' && c <= U'Z') {
+            return int(c - U'A');
+        }
+        return c >= U'a' && c <= U'z' ? int(c - U'a') : -1;
     };
-    int ra = 0;
-    int xa = 0;
-    int rb = 0;
-    int xb = 0;
-    if (!place(a, &ra, &xa) || !place(b, &rb, &xb)) {
+    const int ia = index(a);
+    const int ib = index(b);
+    if (ia < 0 || ib < 0) {
         return false;
     }
-    const int across = std::abs(xa - xb);
-    return (ra == rb && across == 2) || (std::abs(ra - rb) == 1 && across == 1);
+    const Key ka = keys[size_t(ia)];
+    const Key kb = keys[size_t(ib)];
+    const int across = std::abs(ka.across - kb.across);
+    return (ka.row == kb.row && across == 2) || (std::abs(ka.row - kb.row) == 1 && across == 1);
 }
 
 int ZelTypoIndex::editCost(EditKind kind, int at, char32_t typed, char32_t intended, char32_t before, char32_t after)
@@ -201,8 +207,8 @@ int ZelTypoIndex::editCost(EditKind kind, int at, char32_t typed, char32_t inten
         break;
     case Extra:
         cost = typed == before || typed == after                          ? 3
-            : keyNeighbours(typed, before) || keyNeighbours(typed, after) ? 4
-                                                                          : 8;
+            : keyNeighbours(typed, before) || keyNeighbours(typed, after) ? 5
+                                                                          : 9;
         break;
     case Wrong:
         cost = keyNeighbours(typed, intended) ? 5 : 9;

@@ -154,6 +154,8 @@ void ZelMatcher::syllableStarts(const std::vector<char32_t> &points, const std::
     auto consonantAt = [&](size_t i) {
         return i < n && isLatinLetter(points[i]) && !vowelAt(i);
     };
+    // From each vowel, over the consonants after it: when another vowel
+    // follows them, its syllable starts at the last consonant or two.
     size_t i = 0;
     while (i < n) {
         if (!vowelAt(i)) {

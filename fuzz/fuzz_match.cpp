@@ -9,6 +9,7 @@
 #include <zelmatch.h>
 
 #include "zelmatcher_p.h"
+#include "zeltypoindex_p.h"
 
 #include <QHash>
 #include <QSet>
@@ -104,16 +105,17 @@ std::vector<qsizetype> wordStarts(const QString &item)
 
 // Best fuzzy score by trying every alignment of the typed code points.
 int bestFuzzyScore(const std::vector<char32_t> &item, const std::vector<bool> &starts,
-                   const std::vector<char32_t> &query, size_t qi, size_t from, std::vector<int> &positions)
+                   const std::vector<bool> &syllables, const std::vector<char32_t> &query, size_t qi, size_t from,
+                   std::vector<int> &positions)
 {
     if (qi == query.size())
-        return ZelMatcher::scoreOf(positions, starts);
+        return ZelMatcher::scoreOf(positions, starts, &syllables);
     int best = std::numeric_limits<int>::min();
     for (size_t j = from; j < item.size(); ++j) {
         if (item[j] != query[qi])
             continue;
         positions.push_back(int(j));
-        best = std::max(best, bestFuzzyScore(item, starts, query, qi + 1, j + 1, positions));
+        best = std::max(best, bestFuzzyScore(item, starts, syllables, query, qi + 1, j + 1, positions));
         positions.pop_back();
     }
     return best;
@@ -153,6 +155,57 @@ bool withinOneEdit(const std::vector<char32_t> &query, const std::vector<char32_
         }
     }
     return *std::min_element(d[m].begin(), d[m].end()) <= 1;
+}
+
+// The cost of the likeliest single edit that turns some prefix of @p item
+// into @p query, by trying every edit of every prefix; 0 for a plain prefix,
+// -1 for none.
+int likeliestEditCost(const std::vector<char32_t> &query, const std::vector<char32_t> &item)
+{
+    const size_t m = query.size();
+    int best = -1;
+    auto take = [&best](int cost) {
+        if (best < 0 || cost < best)
+            best = cost;
+    };
+    auto at = [](const std::vector<char32_t> &v, size_t i) {
+        return i < v.size() ? v[i] : char32_t(0);
+    };
+    for (size_t len = 0; len <= item.size(); ++len) {
+        const std::vector<char32_t> p(item.begin(), item.begin() + qsizetype(len));
+        if (p == query)
+            take(0);
+        for (size_t i = 0; i < len; ++i) {
+            std::vector<char32_t> v = p;
+            if (i + 1 < len && p[i] != p[i + 1]) {
+                std::swap(v[i], v[i + 1]);
+                if (v == query)
+                    take(ZelTypoIndex::editCost(ZelTypoIndex::Swapped, int(i), query[i], p[i], i ? query[i - 1] : 0,
+                                                at(query, i + 2)));
+            }
+            v = p;
+            v.erase(v.begin() + qsizetype(i));
+            if (v == query)
+                take(ZelTypoIndex::editCost(ZelTypoIndex::Missing, int(i), 0, p[i], i ? p[i - 1] : 0, at(p, i + 1)));
+            if (len == m && i < m && query[i] != p[i]) {
+                v = p;
+                v[i] = query[i];
+                if (v == query)
+                    take(ZelTypoIndex::editCost(ZelTypoIndex::Wrong, int(i), query[i], p[i], i ? query[i - 1] : 0,
+                                                at(query, i + 1)));
+            }
+        }
+        if (len + 1 == m) {
+            for (size_t i = 0; i <= len; ++i) {
+                std::vector<char32_t> v = p;
+                v.insert(v.begin() + qsizetype(i), query[i]);
+                if (v == query)
+                    take(ZelTypoIndex::editCost(ZelTypoIndex::Extra, int(i), query[i], 0, i ? query[i - 1] : 0,
+                                                at(query, i + 1)));
+            }
+        }
+    }
+    return best;
 }
 
 // Reversed code unit order: a sorter nothing else would give.
@@ -358,10 +411,20 @@ struct Harness {
                         starts[points(before).size()] = true;
                 }
                 std::vector<int> positions;
-                const int best = bestFuzzyScore(fp, starts, points(ft), 0, 0, positions)
-                    - ZelMatcher::unmatchedCost(fi, ft, points(ft).size());
+                std::vector<bool> syllables;
+                ZelMatcher::syllableStarts(fp, starts, syllables);
+                const int best = bestFuzzyScore(fp, starts, syllables, points(ft), 0, 0, positions)
+                    - ZelMatcher::unmatchedCost(fi, ft, points(ft).size(), ZelMatcher::TierFuzzy);
                 ZEL_FUZZ_CHECK(m.score() == best, "fuzzy score of %s for %s: %d, best %d",
                                zelFuzzShow(m.text()).constData(), zelFuzzShow(text).constData(), m.score(), best);
+            }
+            if (tier == 5) {
+                // The likeliest edit of all that fit sets the score.
+                const std::vector<char32_t> typed = points(ft);
+                const int cost = likeliestEditCost(typed, points(ZelMatcher::fold(m.text(), effectiveFolding())));
+                ZEL_FUZZ_CHECK(cost >= 0 && m.score() == ZelTypoIndex::score(typed.size(), cost),
+                               "typo score of %s for %s: %d, edit cost %d", zelFuzzShow(m.text()).constData(),
+                               zelFuzzShow(text).constData(), m.score(), cost);
             }
             if (i > 0 && ranked.at(i - 1).isExact() == m.isExact() && tier == previousTier) {
                 const ZelMatch &p = ranked.at(i - 1);

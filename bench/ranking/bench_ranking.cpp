@@ -7,7 +7,7 @@
 //
 //   zelcompletion-bench-ranking [--queries N] [--seed S] [--sizes 104k,348k]
 //                               [--order weighted|insertion] [--no-fzf] [--jobs N]
-//                               [--dump DIR] [--markdown]
+//                               [--dump DIR] [--kinds K1,K2] [--misses N] [--markdown]
 //
 // Items of a size: the word list, then 50,000 phrases of two or three of
 // its words. Query kinds and their targets:
@@ -19,6 +19,9 @@
 //   typo-*     a prefix of a word with one mistake: two neighbours swapped,
 //              a letter missing, an extra letter, a wrong letter
 // --dump DIR writes the items and the queries (query, tab, target) per kind.
+// --kinds runs only the kinds named; --misses N prints every query whose
+// target did not come first, with our first N results (Prefix | Typo for
+// the typo kinds).
 #include <zelcompletion.h>
 #include <zelmatch.h>
 
@@ -26,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -43,6 +47,7 @@ namespace
 struct Query {
     QString text;
     QString target;
+    QString intended = {}; // typo kinds: the prefix before the mistake
 };
 
 struct Kind {
@@ -278,11 +283,62 @@ std::vector<Kind> makeQueries(const Sets &s, int count, quint32 seed)
             if (w.startsWith(p)) {
                 continue; // no mistake after all
             }
-            k.queries.push_back({p, w});
+            k.queries.push_back({p, w, w.left(length)});
         }
         kinds.push_back(k);
     }
     return kinds;
+}
+
+// The hit@1 that a ranker knowing how the queries of @p kind are made could
+// expect at best (in per cent): for each query, the chance of the likeliest
+// target among all that could have given it. Initials and skeletons: every
+// word of six letters or more with that abbreviation alike; fragments: a
+// word of eight or more, weighed by how many of the places a fragment of
+// that length could come from hold it. Below 0 for the other kinds.
+double idealAt1(const Sets &s, const Kind &k)
+{
+    const bool abbreviation = k.name == QLatin1String("initials") || k.name == QLatin1String("skeleton");
+    if (!abbreviation && k.name != QLatin1String("fragment")) {
+        return -1;
+    }
+    QHash<QString, int> sharing; // abbreviation -> words with it
+    if (abbreviation) {
+        for (const QString &w : s.words) {
+            if (w.size() < 6) {
+                continue;
+            }
+            const QString a = k.name == QLatin1String("initials") ? syllableInitials(w) : skeleton(w);
+            if (k.name == QLatin1String("initials") || a.size() < w.size()) {
+                ++sharing[a];
+            }
+        }
+    }
+    double sum = 0;
+    for (const Query &q : k.queries) {
+        if (abbreviation) {
+            sum += 1.0 / std::max(1, sharing.value(q.text));
+            continue;
+        }
+        double total = 0;
+        double best = 0;
+        const qsizetype length = q.text.size();
+        for (const QString &w : s.words) {
+            if (w.size() < 8) {
+                continue;
+            }
+            int places = 0;
+            for (qsizetype at = w.indexOf(q.text, 1); at >= 1 && at + length <= w.size() - 1;
+                 at = w.indexOf(q.text, at + 1)) {
+                ++places;
+            }
+            const double p = double(places) / double(w.size() - length - 1);
+            total += p;
+            best = std::max(best, p);
+        }
+        sum += total > 0 ? best / total : 0;
+    }
+    return k.queries.empty() ? -1 : 100.0 * sum / double(k.queries.size());
 }
 
 // Rank (0-based) of @p target in @p list, or -1.
@@ -385,8 +441,10 @@ struct Row {
     int n = 0;
     Hits ours;
     Hits oursPrefixTypo;
+    Hits intended; // the prefix without the mistake, through the same object: what the edit costs
     Hits fzf;
     Hits naive;
+    double ideal = -1; // idealAt1()
     bool fzfRan = false;
 };
 
@@ -400,8 +458,8 @@ void printRows(const QString &label, const std::vector<Row> &rows, bool markdown
     if (markdown) {
         std::printf("\n%s\n\n", qPrintable(label));
         std::printf("| Kind | Queries | Ours @1 / @5 / @10 | fzf @1 / @5 / @10 | Naive @1 / @5 / @10 | Ours @1 / best "
-                    "other @1 | Prefix+typo @1 / @5 / @10 |\n");
-        std::printf("|---|---|---|---|---|---|---|\n");
+                    "other @1 | Ideal @1 | Prefix+typo @1 / @5 / @10 | Prefix without the mistake @1 / @5 / @10 |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|\n");
     } else {
         std::printf("== %s\n", qPrintable(label));
     }
@@ -417,13 +475,15 @@ void printRows(const QString &label, const std::vector<Row> &rows, bool markdown
             } else {
                 std::printf("- | ");
             }
-            std::printf("%.1f / %.1f / %.1f | %s | ", pct(r.naive.at1, r.n), pct(r.naive.at5, r.n),
-                        pct(r.naive.at10, r.n), best > 0 ? qPrintable(QString::number(ratio, 'f', 2)) : "-");
+            std::printf("%.1f / %.1f / %.1f | %s | %s | ", pct(r.naive.at1, r.n), pct(r.naive.at5, r.n),
+                        pct(r.naive.at10, r.n), best > 0 ? qPrintable(QString::number(ratio, 'f', 2)) : "-",
+                        r.ideal >= 0 ? qPrintable(QString::number(r.ideal, 'f', 1)) : "");
             if (typo) {
-                std::printf("%.1f / %.1f / %.1f |\n", pct(r.oursPrefixTypo.at1, r.n), pct(r.oursPrefixTypo.at5, r.n),
-                            pct(r.oursPrefixTypo.at10, r.n));
+                std::printf("%.1f / %.1f / %.1f | %.1f / %.1f / %.1f |\n", pct(r.oursPrefixTypo.at1, r.n),
+                            pct(r.oursPrefixTypo.at5, r.n), pct(r.oursPrefixTypo.at10, r.n), pct(r.intended.at1, r.n),
+                            pct(r.intended.at5, r.n), pct(r.intended.at10, r.n));
             } else {
-                std::printf(" |\n");
+                std::printf(" | |\n");
             }
         } else {
             std::printf("   %-13s n=%4d  ours %5.1f %5.1f %5.1f  fzf %5.1f %5.1f %5.1f  naive %5.1f %5.1f %5.1f  "
@@ -431,9 +491,14 @@ void printRows(const QString &label, const std::vector<Row> &rows, bool markdown
                         qPrintable(r.kind), r.n, pct(r.ours.at1, r.n), pct(r.ours.at5, r.n), pct(r.ours.at10, r.n),
                         pct(r.fzf.at1, r.n), pct(r.fzf.at5, r.n), pct(r.fzf.at10, r.n), pct(r.naive.at1, r.n),
                         pct(r.naive.at5, r.n), pct(r.naive.at10, r.n), ratio);
+            if (r.ideal >= 0) {
+                std::printf("  ideal@1 %5.1f", r.ideal);
+            }
             if (typo) {
-                std::printf("  prefix+typo %5.1f %5.1f %5.1f", pct(r.oursPrefixTypo.at1, r.n),
-                            pct(r.oursPrefixTypo.at5, r.n), pct(r.oursPrefixTypo.at10, r.n));
+                std::printf("  prefix+typo %5.1f %5.1f %5.1f  no mistake %5.1f %5.1f %5.1f",
+                            pct(r.oursPrefixTypo.at1, r.n), pct(r.oursPrefixTypo.at5, r.n),
+                            pct(r.oursPrefixTypo.at10, r.n), pct(r.intended.at1, r.n), pct(r.intended.at5, r.n),
+                            pct(r.intended.at10, r.n));
             }
             std::printf("\n");
         }
@@ -454,6 +519,8 @@ int main(int argc, char **argv)
     bool markdown = false;
     int jobs = 3;
     QString dump;
+    QStringList only;
+    int misses = 0;
     QStringList sizes{QStringLiteral("104k"), QStringLiteral("348k")};
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
@@ -471,6 +538,10 @@ int main(int argc, char **argv)
             jobs = std::max(1, atoi(argv[++i]));
         } else if (a == "--dump" && i + 1 < argc) {
             dump = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--kinds" && i + 1 < argc) {
+            only = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        } else if (a == "--misses" && i + 1 < argc) {
+            misses = std::max(0, atoi(argv[++i]));
         } else if (a == "--markdown") {
             markdown = true;
         }
@@ -542,9 +613,13 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         for (const Kind &k : kinds) {
+            if (!only.isEmpty() && !only.contains(k.name)) {
+                continue;
+            }
             Row r;
             r.kind = k.name;
             r.n = int(k.queries.size());
+            r.ideal = idealAt1(sets, k);
             const bool isTypo = k.name.startsWith(QLatin1String("typo"));
             std::vector<QStringList> fzf;
             if (useFzf) {
@@ -555,7 +630,19 @@ int main(int argc, char **argv)
                 const Query &q = k.queries[i];
                 r.ours.add(rankOf(texts(ours.rankedMatches(q.text, 10)), q.target));
                 if (isTypo) {
-                    r.oursPrefixTypo.add(rankOf(texts(prefixTypo.rankedMatches(q.text, 10)), q.target));
+                    const QStringList got = texts(prefixTypo.rankedMatches(q.text, 10));
+                    r.oursPrefixTypo.add(rankOf(got, q.target));
+                    r.intended.add(rankOf(texts(prefixTypo.rankedMatches(q.intended, 10)), q.target));
+                    if (misses > 0 && rankOf(got, q.target) != 0) {
+                        std::printf("miss %s %s -> %s: %s\n", qPrintable(k.name), qPrintable(q.text),
+                                    qPrintable(q.target), qPrintable(got.mid(0, misses).join(QLatin1Char(' '))));
+                    }
+                } else if (misses > 0) {
+                    const QStringList got = texts(ours.rankedMatches(q.text, 10));
+                    if (rankOf(got, q.target) != 0) {
+                        std::printf("miss %s %s -> %s: %s\n", qPrintable(k.name), qPrintable(q.text),
+                                    qPrintable(q.target), qPrintable(got.mid(0, misses).join(QLatin1Char(' '))));
+                    }
                 }
                 r.naive.add(rankOf(naive.top(q.text, 10), q.target));
                 if (useFzf) {

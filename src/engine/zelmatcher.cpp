@@ -72,6 +72,12 @@ constexpr int ScoreMatch = 16;
 constexpr int BonusWordStart = 8;
 constexpr int BonusConsecutive = 8;
 constexpr int PenaltyGapStart = 3; // plus 1 per further skipped character
+// Fuzzy matches: abbreviations are made of the letters that start syllables
+// ("xlpn" for "xylophone"). A word start starts one too, and stays ahead of
+// a syllable start inside a word: BonusWordStart + BonusWordSyllable >
+// BonusSyllableStart.
+constexpr int BonusSyllableStart = 11;
+constexpr int BonusWordSyllable = 4;
 
 // Above these sizes a fuzzy match is aligned greedily rather than optimally.
 constexpr int MaxOptimalQuery = 64;
@@ -1269,7 +1275,8 @@ QStringList ZelMatcher::texts(const std::vector<Hit> &hits, qsizetype limit) con
     return list;
 }
 
-int ZelMatcher::scoreOf(const std::vector<int> &positions, const std::vector<bool> &wordStarts)
+int ZelMatcher::scoreOf(const std::vector<int> &positions, const std::vector<bool> &wordStarts,
+                        const std::vector<bool> *syllableStarts)
 {
     int score = 0;
     for (size_t i = 0; i < positions.size(); ++i) {
@@ -1277,6 +1284,9 @@ int ZelMatcher::scoreOf(const std::vector<int> &positions, const std::vector<boo
         score += ScoreMatch;
         if (wordStarts[size_t(p)]) {
             score += i == 0 ? 2 * BonusWordStart : BonusWordStart;
+        }
+        if (syllableStarts && (*syllableStarts)[size_t(p)]) {
+            score += wordStarts[size_t(p)] ? BonusWordSyllable : BonusSyllableStart;
         }
         if (i > 0) {
             const int gap = p - positions[i - 1] - 1;
@@ -1291,7 +1301,7 @@ int ZelMatcher::scoreOf(const std::vector<int> &positions, const std::vector<boo
 }
 
 void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positions, std::vector<bool> &starts,
-                           std::vector<int> &cpToUnit) const
+                           std::vector<int> &cpToUnit, std::vector<bool> *syllables) const
 {
     const Entry &e = m_entries[entry];
     const QStringView f(m_folded.data() + e.foldStart, e.foldLength);
@@ -1355,6 +1365,9 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
 
     // Fuzzy: the alignment with the best score, found by dynamic programming
     // over (typed code point, item code point); greedy for very long texts.
+    std::vector<bool> ownSyllables;
+    std::vector<bool> &syllable = syllables ? *syllables : ownSyllables;
+    syllableStarts(points, starts, syllable);
     const int m = int(m_queryPoints.size());
     const int n = int(points.size());
     if (m > MaxOptimalQuery || n > MaxOptimalItem) {
@@ -1387,7 +1400,8 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
             if (points[size_t(j)] != m_queryPoints[size_t(i)]) {
                 continue;
             }
-            const int base = ScoreMatch + (starts[size_t(j)] ? (i == 0 ? 2 * BonusWordStart : BonusWordStart) : 0);
+            const int base = ScoreMatch + (starts[size_t(j)] ? (i == 0 ? 2 * BonusWordStart : BonusWordStart) : 0)
+                + (syllable[size_t(j)] ? (starts[size_t(j)] ? BonusWordSyllable : BonusSyllableStart) : 0);
             if (i == 0) {
                 score[at(i, j)] = base;
                 continue;
@@ -1445,8 +1459,10 @@ int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const
     static thread_local std::vector<int> positions;
     static thread_local std::vector<bool> starts;
     static thread_local std::vector<int> cpToUnit;
-    alignment(entry, tier, positions, starts, cpToUnit);
-    return scoreOf(positions, starts) - unmatchedCost(foldedView(entry), m_query, positions.size());
+    static thread_local std::vector<bool> syllables;
+    alignment(entry, tier, positions, starts, cpToUnit, &syllables);
+    return scoreOf(positions, starts, tier == TierFuzzy ? &syllables : nullptr)
+        - unmatchedCost(foldedView(entry), m_query, positions.size(), tier);
 }
 
 QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int> &positions,
@@ -1509,10 +1525,17 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
     std::vector<int> positions;
     std::vector<bool> starts;
     std::vector<int> cpToUnit;
-    alignment(hit.entry, hit.tier, positions, starts, cpToUnit);
-    const int score = hit.tier == TierTypo
-        ? ZelTypoIndex::score(positions)
-        : scoreOf(positions, starts) - unmatchedCost(foldedView(hit.entry), m_query, positions.size());
+    std::vector<bool> syllables;
+    alignment(hit.entry, hit.tier, positions, starts, cpToUnit, &syllables);
+    int score = 0;
+    if (hit.tier == TierTypo) {
+        int typoCost = 0;
+        ZelTypoIndex::matches(m_queryPoints, foldedView(hit.entry), nullptr, &typoCost);
+        score = ZelTypoIndex::score(m_queryPoints.size(), typoCost);
+    } else {
+        score = scoreOf(positions, starts, hit.tier == TierFuzzy ? &syllables : nullptr)
+            - unmatchedCost(foldedView(hit.entry), m_query, positions.size(), hit.tier);
+    }
     ZelMatch::Kind kind = ZelMatch::Fuzzy;
     switch (hit.tier) {
     case TierExact: {

@@ -106,11 +106,6 @@ public:
     static QString fold(QStringView text, ZelCompletion::MatchFolding folding);
 
     /**
-     * The score of matching @p query at the folded code point positions
-     * @p positions of @p item; @p wordStarts tells which code points of
-     * the item start a word. Exposed for the tests and the fuzzer.
-     */
-    /**
      * The match of prefix completion: @p item found by its first
      * @p typedLength code units, scored as a prefix match.
      */
@@ -129,13 +124,31 @@ public:
      */
     static size_t s_parallelFrom;
 
-    static int scoreOf(const std::vector<int> &positions, const std::vector<bool> &wordStarts);
+    /**
+     * The score of matching @p query at the folded code point positions
+     * @p positions of @p item; @p wordStarts tells which code points of
+     * the item start a word, @p syllableStarts (fuzzy matches only) which
+     * start a syllable. Exposed for the tests and the fuzzer.
+     */
+    static int scoreOf(const std::vector<int> &positions, const std::vector<bool> &wordStarts,
+                       const std::vector<bool> *syllableStarts = nullptr);
     /**
      * What the code points of the folded @p item that were not matched
      * (all but @p matched) take off the score of a match of the folded
      * @p query; see zelmatcherscore.cpp.
      */
     static int unmatchedCost(QStringView item, QStringView query, size_t matched);
+    /** unmatchedCost() as a match of @p tier pays it: a fuzzy match counts a "y" that sounds as a vowel as one. */
+    static int unmatchedCost(QStringView item, QStringView query, size_t matched, quint8 tier);
+    /**
+     * Sets @p starts to which code points of a folded text start a syllable: those that
+     * start a word (@p wordStarts), and inside a word, of the consonants
+     * between two vowels the last one, or the last two where they can
+     * begin a syllable together ("ph", "tr", "st"); Latin letters only.
+     * Fuzzy matches score the typed characters found there higher.
+     */
+    static void syllableStarts(const std::vector<char32_t> &points, const std::vector<bool> &wordStarts,
+                               std::vector<bool> &starts);
 
 private:
     struct WordStart {
@@ -184,7 +197,7 @@ private:
     }
     /** Folded code point positions matched by @p hit's tier, and the item's word starts. */
     void alignment(quint32 entry, quint8 tier, std::vector<int> &positions, std::vector<bool> &starts,
-                   std::vector<int> &cpToUnit) const;
+                   std::vector<int> &cpToUnit, std::vector<bool> *syllables = nullptr) const;
     int scoreHit(quint32 entry, quint8 tier) const;
     /** scoreHit() of every hit in [begin, end), on several threads when they are many. */
     void scoreHits(std::vector<Hit>::iterator begin, std::vector<Hit>::iterator end) const;

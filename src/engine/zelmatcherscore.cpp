@@ -38,6 +38,65 @@ bool isVowel(char16_t c)
     }
 }
 
+bool isPlainVowel(char32_t c)
+{
+    return c < 0x10000 && isVowel(char16_t(c));
+}
+
+bool isLatinLetter(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// "y" sounds as a vowel unless a vowel follows it ("gym", "happy", but
+// "yellow", "beyond").
+bool soundsAsVowel(char32_t c, char32_t next)
+{
+    if (c == U'y' || c == U'Y') {
+        return !isPlainVowel(next);
+    }
+    return isPlainVowel(c);
+}
+
+// Two consonants that can start a syllable together.
+bool isOnset(char32_t a, char32_t b)
+{
+    auto lower = [](char32_t c) {
+        return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+    };
+    a = lower(a);
+    b = lower(b);
+    if (a == b) {
+        return false;
+    }
+    switch (b) {
+    case U'h':
+        return a == U'c' || a == U'g' || a == U'p' || a == U's' || a == U't' || a == U'w';
+    case U'l':
+        return a == U'b' || a == U'c' || a == U'f' || a == U'g' || a == U'p' || a == U's';
+    case U'r':
+        return a == U'b' || a == U'c' || a == U'd' || a == U'f' || a == U'g' || a == U'p' || a == U't' || a == U'w';
+    default:
+        return a == U's' && (b == U'c' || b == U'k' || b == U'm' || b == U'n' || b == U'p' || b == U't' || b == U'w');
+    }
+}
+
+// Code points and sounding vowels of @p text.
+void countSounding(QStringView text, int *points, int *vowels)
+{
+    *points = 0;
+    *vowels = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text[i - 1].unicode())) {
+            continue;
+        }
+        ++*points;
+        // A vowel is one unit; what follows only matters when it is one.
+        *vowels += soundsAsVowel(c, i + 1 < text.size() ? text[i + 1].unicode() : 0) ? 1 : 0;
+    }
+}
+
 void countPoints(QStringView text, int *points, int *vowels)
 {
     *points = 0;
@@ -65,4 +124,52 @@ int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matche
     // The typed vowels matched vowels of the item; the others were left out.
     const int vowels = std::min(unmatched, std::max(0, itemVowels - queryVowels));
     return PenaltyUnmatchedVowel * vowels + PenaltyUnmatchedOther * (unmatched - vowels);
+}
+
+int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matched, quint8 tier)
+{
+    if (tier != TierFuzzy) {
+        return unmatchedCost(item, query, matched);
+    }
+    int itemPoints = 0;
+    int itemVowels = 0;
+    int queryPoints = 0;
+    int queryVowels = 0;
+    countSounding(item, &itemPoints, &itemVowels);
+    countSounding(query, &queryPoints, &queryVowels);
+    const int unmatched = std::max(0, itemPoints - int(matched));
+    const int vowels = std::min(unmatched, std::max(0, itemVowels - queryVowels));
+    return PenaltyUnmatchedVowel * vowels + PenaltyUnmatchedOther * (unmatched - vowels);
+}
+
+void ZelMatcher::syllableStarts(const std::vector<char32_t> &points, const std::vector<bool> &wordStarts,
+                                std::vector<bool> &starts)
+{
+    const size_t n = points.size();
+    starts.assign(wordStarts.begin(), wordStarts.begin() + qsizetype(std::min(n, wordStarts.size())));
+    starts.resize(n, false);
+    auto vowelAt = [&](size_t i) {
+        return i < n && soundsAsVowel(points[i], i + 1 < n ? points[i + 1] : 0);
+    };
+    auto consonantAt = [&](size_t i) {
+        return i < n && isLatinLetter(points[i]) && !vowelAt(i);
+    };
+    // From each vowel, over the consonants after it: when another vowel
+    // follows them, its syllable starts at the last consonant or two.
+    size_t i = 0;
+    while (i < n) {
+        if (!vowelAt(i)) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (consonantAt(end)) {
+            ++end;
+        }
+        const size_t run = end - (i + 1);
+        if (run > 0 && vowelAt(end)) {
+            starts[run >= 2 && isOnset(points[end - 2], points[end - 1]) ? end - 2 : end - 1] = true;
+        }
+        i = end;
+    }
 }

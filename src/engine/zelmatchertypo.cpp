@@ -45,15 +45,15 @@ void ZelMatcher::appendTypoHits(ZelCompletion::CompOrder order, const ZelComplet
         mark(h.entry);
     }
     std::vector<Hit> typos;
-    std::vector<int> positions;
     for (const quint32 entry : found) {
-        if (!isLive(entry) || mark(entry) || !ZelTypoIndex::matches(m_queryPoints, foldedView(entry), &positions)) {
+        int cost = 0;
+        if (!isLive(entry) || mark(entry) || !ZelTypoIndex::matches(m_queryPoints, foldedView(entry), nullptr, &cost)) {
             continue;
         }
-        // More typed characters matched, in runs and from the first one on,
-        // is more of what was typed: "vscou" means "viscous" rather than
-        // "scout".
-        typos.push_back(Hit{entry, TierTypo, ZelTypoIndex::score(positions)});
+        // The likelier the slip, the likelier the item: "vscou" is "viscous"
+        // with a letter left out rather than "scout" with a letter typed
+        // before it.
+        typos.push_back(Hit{entry, TierTypo, ZelTypoIndex::score(m_queryPoints.size(), cost)});
     }
 
     // Then shorter items, then the items' order.

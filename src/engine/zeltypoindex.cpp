@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 namespace
 {
@@ -155,22 +157,72 @@ void ZelTypoIndex::search(const std::vector<char32_t> &query, TextOf textOf, con
     }
 }
 
-int ZelTypoIndex::score(const std::vector<int> &positions)
+bool ZelTypoIndex::keyNeighbours(char32_t a, char32_t b)
 {
-    int score = 0;
-    for (size_t i = 0; i < positions.size(); ++i) {
-        score += 16;
-        if (i > 0 && positions[i] == positions[i - 1] + 1) {
-            score += 8;
+    // Where each letter's key is: its row, and how far across in half key
+    // widths (each row sits half a key right of the one above).
+    struct Key {
+        signed char row;
+        signed char across;
+    };
+    static const auto keys = [] {
+        std::array<Key, 26> k{};
+        const char *const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+        for (int r = 0; r < 3; ++r) {
+            for (int i = 0; rows[r][i]; ++i) {
+                k[size_t(rows[r][i] - 'a')] = Key{static_cast<signed char>(r), static_cast<signed char>(2 * i + r)};
+            }
         }
+        return k;
+    }();
+    auto index = [](char32_t c) {
+        if (c >= U'A' && c <= U'Z') {
+            return int(c - U'A');
+        }
+        return c >= U'a' && c <= U'z' ? int(c - U'a') : -1;
+    };
+    const int ia = index(a);
+    const int ib = index(b);
+    if (ia < 0 || ib < 0) {
+        return false;
     }
-    if (!positions.empty() && positions.front() == 0) {
-        score += 16;
-    }
-    return score;
+    const Key ka = keys[size_t(ia)];
+    const Key kb = keys[size_t(ib)];
+    const int across = std::abs(ka.across - kb.across);
+    return (ka.row == kb.row && across == 2) || (std::abs(ka.row - kb.row) == 1 && across == 1);
 }
 
-bool ZelTypoIndex::matches(const std::vector<char32_t> &query, QStringView item, std::vector<int> *positions)
+int ZelTypoIndex::editCost(EditKind kind, int at, char32_t typed, char32_t intended, char32_t before, char32_t after)
+{
+    int cost = 0;
+    switch (kind) {
+    case NoEdit:
+        return 0;
+    case Swapped:
+        cost = 2;
+        break;
+    case Missing:
+        // One of a doubled letter is the easiest to leave out.
+        cost = intended == before || intended == after ? 2 : 3;
+        break;
+    case Extra:
+        cost = typed == before || typed == after                          ? 3
+            : keyNeighbours(typed, before) || keyNeighbours(typed, after) ? 5
+                                                                          : 9;
+        break;
+    case Wrong:
+        cost = keyNeighbours(typed, intended) ? 5 : 9;
+        break;
+    }
+    return at == 0 ? cost + 6 : cost;
+}
+
+int ZelTypoIndex::score(size_t typed, int cost)
+{
+    return 16 * int(typed) - cost;
+}
+
+bool ZelTypoIndex::matches(const std::vector<char32_t> &query, QStringView item, std::vector<int> *positions, int *cost)
 {
     std::vector<char32_t> points;
     for (qsizetype i = 0; i < item.size();) {
@@ -193,6 +245,12 @@ bool ZelTypoIndex::matches(const std::vector<char32_t> &query, QStringView item,
             return false;
         }
         return std::equal(query.begin() + qsizetype(q), query.end(), points.begin() + qsizetype(p));
+    };
+    auto typedAt = [&](size_t i) {
+        return i < m ? query[i] : char32_t(0);
+    };
+    auto itemAt = [&](size_t i) {
+        return i < n ? points[i] : char32_t(0);
     };
     auto fill = [&](size_t skipQuery, size_t skipItem, bool swapped) {
         if (!positions) {
@@ -217,24 +275,54 @@ bool ZelTypoIndex::matches(const std::vector<char32_t> &query, QStringView item,
     };
     if (k == m) {
         fill(0, 0, false);
+        if (cost) {
+            *cost = 0;
+        }
         return true;
     }
-    // With one edit, the first difference is where it is.
+    // With one edit, the first difference is where it is (in a run of one
+    // letter, at the run's end); of the edits that fit there, the likeliest.
+    const int at = int(k);
+    const char32_t before = k > 0 ? query[k - 1] : char32_t(0);
+    int best = -1;
+    EditKind kind = NoEdit;
+    auto consider = [&](EditKind candidate, int c) {
+        if (best < 0 || c < best) {
+            best = c;
+            kind = candidate;
+        }
+    };
     if (k + 1 < m && k + 1 < n && query[k] == points[k + 1] && query[k + 1] == points[k] && rest(k + 2, k + 2)) {
-        fill(0, 0, true);
-        return true;
+        consider(Swapped, editCost(Swapped, at, query[k], points[k], before, typedAt(k + 2)));
     }
     if (k < n && rest(k, k + 1)) { // a character missing from the query
-        fill(0, 1, false);
-        return true;
+        consider(Missing, editCost(Missing, at, 0, points[k], before, itemAt(k + 1)));
     }
     if (k < n && rest(k + 1, k + 1)) { // a wrong character
-        fill(1, 1, false);
-        return true;
+        consider(Wrong, editCost(Wrong, at, query[k], points[k], before, typedAt(k + 1)));
     }
     if (rest(k + 1, k)) { // an extra character in the query
-        fill(1, 0, false);
-        return true;
+        consider(Extra, editCost(Extra, at, query[k], 0, before, typedAt(k + 1)));
     }
-    return false;
+    if (kind == NoEdit) {
+        return false;
+    }
+    switch (kind) {
+    case Swapped:
+        fill(0, 0, true);
+        break;
+    case Missing:
+        fill(0, 1, false);
+        break;
+    case Wrong:
+        fill(1, 1, false);
+        break;
+    default:
+        fill(1, 0, false);
+        break;
+    }
+    if (cost) {
+        *cost = best;
+    }
+    return true;
 }

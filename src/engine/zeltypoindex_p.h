@@ -65,15 +65,39 @@ public:
     /**
      * Whether some prefix of @p item is within one edit of @p query; fills
      * @p positions, when given, with the item's code point positions that
-     * matched a typed character.
+     * matched a typed character, and @p cost, when given, with editCost()
+     * of the likeliest such edit.
      */
-    static bool matches(const std::vector<char32_t> &query, QStringView item, std::vector<int> *positions = nullptr);
+    static bool matches(const std::vector<char32_t> &query, QStringView item, std::vector<int> *positions = nullptr,
+                        int *cost = nullptr);
+
+    /** The kinds of one edit, as matches() finds them. */
+    enum EditKind {
+        NoEdit,
+        Swapped,
+        Missing,
+        Extra,
+        Wrong
+    };
 
     /**
-     * How well a typo match fits, from the positions matches() gave: every
-     * matched character, more in runs and when the first one matched.
+     * How unlikely a typing mistake is, lower being likelier: two
+     * neighbours swapped or a letter left out are the commonest slips, then
+     * a doubled letter, then a key next to the right one; any other letter
+     * typed is the least likely. A mistake in the first letter costs more,
+     * since people rarely get that one wrong. @p at is the code point of
+     * the text where the edit is; @p typed is the character typed there
+     * (Extra, Wrong), @p intended the item's (Missing, Wrong), @p before and
+     * @p after the typed characters around an extra one (0 for none), or the
+     * item's around a missing one.
      */
-    static int score(const std::vector<int> &positions);
+    static int editCost(EditKind kind, int at, char32_t typed, char32_t intended, char32_t before, char32_t after);
+
+    /** Whether @p a and @p b are different letters on neighbouring keys of a QWERTY keyboard (case aside). */
+    static bool keyNeighbours(char32_t a, char32_t b);
+
+    /** How well a typo match of @p typed code points fits, from the cost of its edit: higher is better. */
+    static int score(size_t typed, int cost);
 
 private:
     struct Range {

@@ -39,6 +39,10 @@ private Q_SLOTS:
         row("shorter item, weighted and equal weights", fuzzy, wei, "ac", "abcd:2", "abcde:2");
         row("left-out vowels cost less than other letters", fuzzy, ins, "mgr", "manager", "mgrtxz");
         row("left-out vowels, not the case of the item", fuzzy, ins, "MGR", "MANAGER", "MGRTXZ");
+        row("typed letters at syllable starts", fuzzy, ins, "bt", "batok", "batko");
+        row("two consonants that start a syllable together", fuzzy, ins, "bp", "bapro", "bapto");
+        row("a y that sounds as a vowel costs as one when left out", fuzzy, ins, "gm", "gmy", "gmx");
+        row("a y before a vowel costs as a consonant", fuzzy, ins, "gl", "glou", "glyo");
         row("weight before fit", fuzzy, wei, "ab", "axxxxb:5", "axb:1");
         row("fit in Insertion order, weight aside", fuzzy, ins, "ab", "axb:1", "axxxxb:5");
         row("prefix above a better fitting fuzzy match", all, ins, "ab", "abzzzzzzzzzzzzzzzzzzzzzzzzzz", "a b");
@@ -48,6 +52,20 @@ private Q_SLOTS:
         row("other kinds above a heavier typo match", allTypo, wei, "xlyo", "xaxlyo:1", "xylo:9");
         row("typo: more typed characters in place", allTypo, ins, "vscou", "viscous", "scout");
         row("typo: shorter item", allTypo, ins, "xlye", "xylem", "xylems");
+        // Of two typo matches of one length, the likelier slip first.
+        const ZelCompletion::MatchKinds prefixTypo = ZelCompletion::Prefix | ZelCompletion::Typo;
+        row("typo: neighbours swapped before a wrong letter", prefixTypo, ins, "fomr", "former", "fomate");
+        row("typo: a letter left out before a wrong letter", prefixTypo, ins, "abde", "abcdex", "abqeyy");
+        row("typo: neighbours swapped before a letter left out", prefixTypo, ins, "acbd", "abcdxy", "acxbdy");
+        row("typo: one of a doubled letter left out before another", prefixTypo, ins, "bok", "bookxy", "bolkxy");
+        row("typo: a letter typed twice before another extra letter", prefixTypo, ins, "aabcd", "abcdxy", "aacdxy");
+        row("typo: a key next to the right one before another wrong letter", prefixTypo, ins, "abxd", "abcdxy",
+            "apxdxy");
+        row("typo: an extra key next to its neighbour before another extra letter", prefixTypo, ins, "apvcd", "apcdxy",
+            "avcdxy");
+        row("typo: a later letter wrong before the first letter wrong", prefixTypo, ins, "xbcd", "xbqdxy", "abcdxy");
+        row("typo: case aside for neighbouring keys", prefixTypo, ins, "ABXD", "ABCDXY", "APXDXY");
+        row("typo: weight before the slip", prefixTypo, wei, "fomr", "fomate:5", "former:1");
     }
 
     void firstOfTwo()

@@ -122,8 +122,9 @@ private Q_SLOTS:
         QVERIFY(!comp.allMatches(S("otwe")).contains(S("tower")));
     }
 
-    // Within the tier: more typed characters matched (in a run, from the
-    // first on), then the shorter item; in Weighted order the weight first.
+    // Within the tier: the likelier slip (a letter left out, rather than one
+    // typed before the first), then the shorter item; in Weighted order the
+    // weight first.
     void withinTier_data()
     {
         QTest::addColumn<ZelCompletion::CompOrder>("order");

@@ -3,21 +3,14 @@
 
 #include <algorithm>
 
-#ifndef ZEL_TUNE_VOWEL
-#define ZEL_TUNE_VOWEL 1
-#endif
-#ifndef ZEL_TUNE_OTHER
-#define ZEL_TUNE_OTHER 16
-#endif
-
 namespace
 {
 // Per code point of the item that was not typed: of two items that fit
 // alike, the shorter is more of what was meant. Vowels cost less, because
 // abbreviations leave them out first ("xlphn" is "xylophone" rather than
 // "xylophonist").
-constexpr int PenaltyUnmatchedVowel = ZEL_TUNE_VOWEL;
-constexpr int PenaltyUnmatchedOther = ZEL_TUNE_OTHER;
+constexpr int PenaltyUnmatchedVowel = 1;
+constexpr int PenaltyUnmatchedOther = 16;
 
 bool isVowel(char16_t c)
 {
@@ -81,8 +74,9 @@ bool isOnset(char32_t a, char32_t b)
     }
 }
 
-// Code points and sounding vowels of @p text.
-void countSounding(QStringView text, int *points, int *vowels)
+// Code points and vowels of @p text: with @p sounding, only the letters
+// that sound as vowels (a "y" may), else the five plain ones and "y".
+void countPoints(QStringView text, bool sounding, int *points, int *vowels)
 {
     *points = 0;
     *vowels = 0;
@@ -93,21 +87,8 @@ void countSounding(QStringView text, int *points, int *vowels)
         }
         ++*points;
         // A vowel is one unit; what follows only matters when it is one.
-        *vowels += soundsAsVowel(c, i + 1 < text.size() ? text[i + 1].unicode() : 0) ? 1 : 0;
-    }
-}
-
-void countPoints(QStringView text, int *points, int *vowels)
-{
-    *points = 0;
-    *vowels = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text[i - 1].unicode())) {
-            continue;
-        }
-        ++*points;
-        *vowels += isVowel(c) ? 1 : 0;
+        const bool vowel = sounding ? soundsAsVowel(c, i + 1 < text.size() ? text[i + 1].unicode() : 0) : isVowel(c);
+        *vowels += vowel ? 1 : 0;
     }
 }
 } // namespace
@@ -118,8 +99,8 @@ int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matche
     int itemVowels = 0;
     int queryPoints = 0;
     int queryVowels = 0;
-    countPoints(item, &itemPoints, &itemVowels);
-    countPoints(query, &queryPoints, &queryVowels);
+    countPoints(item, false, &itemPoints, &itemVowels);
+    countPoints(query, false, &queryPoints, &queryVowels);
     const int unmatched = std::max(0, itemPoints - int(matched));
     // The typed vowels matched vowels of the item; the others were left out.
     const int vowels = std::min(unmatched, std::max(0, itemVowels - queryVowels));
@@ -135,8 +116,8 @@ int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matche
     int itemVowels = 0;
     int queryPoints = 0;
     int queryVowels = 0;
-    countSounding(item, &itemPoints, &itemVowels);
-    countSounding(query, &queryPoints, &queryVowels);
+    countPoints(item, true, &itemPoints, &itemVowels);
+    countPoints(query, true, &queryPoints, &queryVowels);
     const int unmatched = std::max(0, itemPoints - int(matched));
     const int vowels = std::min(unmatched, std::max(0, itemVowels - queryVowels));
     return PenaltyUnmatchedVowel * vowels + PenaltyUnmatchedOther * (unmatched - vowels);

@@ -569,7 +569,6 @@ void ZelCompTreeNode::addString(QStringView text, bool sorted, quint32 increment
         node->m_count = 1;
         return;
     }
-    node->unshareMarker(zone);
     ZelCompTreeNode *marker = node->findChildMutable(QChar(0));
     if (!marker) {
         Handle h = 0;

@@ -779,10 +779,15 @@ void ZelCompletion::insertItems(const QStringList &items)
     } else {
         // The texts of a group lie all over the list: gathered first, with
         // nothing to wait for between them, then fetched ahead.
+        // In stretches side by side, like the keys before.
+        constexpr size_t chunk = 16384;
         std::vector<Entry> grouped(order.size());
-        for (size_t k = 0; k < order.size(); ++k) {
-            grouped[k] = entryAt(qsizetype(order[k]));
-        }
+        ZelCompTree::runChunks((order.size() + chunk - 1) / chunk, [&](size_t c) {
+            const size_t end = std::min(order.size(), (c + 1) * chunk);
+            for (size_t k = c * chunk; k < end; ++k) {
+                grouped[k] = entryAt(qsizetype(order[k]));
+            }
+        });
         for (size_t k = 0; k < grouped.size(); ++k) {
             if (k + 16 < grouped.size()) {
                 ZelCompTree::prefetch(grouped[k + 16].text.data());

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -299,6 +300,14 @@ inline bool containsNul(QStringView text)
     }
     return false;
 }
+
+/**
+ * Runs @p work(k) for every k below @p chunks and returns when all are done:
+ * on this thread and, when there are several, on a few threads of its own
+ * (fewer when the system cannot start them). The chunks must not share
+ * anything they write.
+ */
+void runChunks(size_t chunks, const std::function<void(size_t)> &work);
 
 /** Asks the processor to fetch the memory at @p p into the cache. */
 inline void prefetch(const void *p)
@@ -808,26 +817,55 @@ std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt)
     if (Detail::mostlyLocal(count, textAt) || Detail::groupedAlready(count, textAt)) {
         return order;
     }
-    // The keys of both levels in one pass through the texts. Texts that add
-    // nothing (empty, or with a U+0000) stay out: they would count as a
-    // first appearance of characters that never make a node.
-    std::vector<quint64> keys;
-    std::vector<quint64> nextKeys;
-    keys.reserve(size_t(count));
-    nextKeys.reserve(size_t(count));
-    order.reserve(size_t(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i + 16 < count) {
-            prefetch(textAt(i + 16).data());
+    // The keys of both levels in one pass through the texts, in stretches
+    // side by side: in a scattered list every text is a cache miss, and
+    // several threads keep more of them under way. Texts that add nothing
+    // (empty, or with a U+0000) stay out: they would count as a first
+    // appearance of characters that never make a node.
+#ifdef ZEL_COMPTREE_CHUNK
+    constexpr size_t chunk = ZEL_COMPTREE_CHUNK; // the fuzz build's small lists
+#else
+    constexpr size_t chunk = 16384;
+#endif
+    const size_t total = size_t(count);
+    const size_t chunks = (total + chunk - 1) / chunk;
+    std::vector<quint64> keys(total);
+    std::vector<quint64> nextKeys(total);
+    order.resize(total);
+    std::vector<size_t> kept(chunks);
+    runChunks(chunks, [&](size_t c) {
+        const size_t begin = c * chunk;
+        const size_t end = std::min(total, begin + chunk);
+        size_t out = begin;
+        for (size_t i = begin; i < end; ++i) {
+            if (i + 16 < end) {
+                prefetch(textAt(qsizetype(i + 16)).data());
+            }
+            const QStringView text = textAt(qsizetype(i));
+            if (text.isEmpty() || containsNul(text)) {
+                continue;
+            }
+            keys[out] = Detail::groupKey(text, 0);
+            nextKeys[out] = Detail::groupKey(text, 3);
+            order[out] = quint32(i);
+            ++out;
         }
-        const QStringView text = textAt(i);
-        if (text.isEmpty() || containsNul(text)) {
-            continue;
+        kept[c] = out - begin;
+    });
+    size_t size = 0;
+    for (size_t c = 0; c < chunks; ++c) {
+        const size_t begin = c * chunk;
+        if (size != begin) {
+            // Close the gap that the texts left out of the stretches before left.
+            std::copy_n(keys.begin() + qptrdiff(begin), kept[c], keys.begin() + qptrdiff(size));
+            std::copy_n(nextKeys.begin() + qptrdiff(begin), kept[c], nextKeys.begin() + qptrdiff(size));
+            std::copy_n(order.begin() + qptrdiff(begin), kept[c], order.begin() + qptrdiff(size));
         }
-        keys.push_back(Detail::groupKey(text, 0));
-        nextKeys.push_back(Detail::groupKey(text, 3));
-        order.push_back(quint32(i));
+        size += kept[c];
     }
+    keys.resize(size);
+    nextKeys.resize(size);
+    order.resize(size);
     Detail::Grouper grouper;
     std::vector<size_t> starts;
     if (!grouper.group(order, keys, 0, order.size(), &nextKeys, starts)) {
@@ -836,15 +874,27 @@ std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt)
     }
     // Then each group by the next three code units: the texts end up nearly
     // in the order of a walk through the tree, each sharing as long a start
-    // with the one before as can be.
+    // with the one before as can be. The groups share nothing, so runs of
+    // them of about a chunk's size go side by side.
     starts.insert(starts.begin(), 0);
     starts.push_back(order.size());
-    std::vector<size_t> inner;
-    for (size_t g = 0; g + 1 < starts.size(); ++g) {
-        if (starts[g + 1] - starts[g] >= minimumGroup) {
-            grouper.group(order, nextKeys, starts[g], starts[g + 1], nullptr, inner);
+    std::vector<size_t> runs{0};
+    for (size_t g = 1; g + 1 < starts.size(); ++g) {
+        if (starts[g] - starts[runs.back()] >= chunk) {
+            runs.push_back(g);
         }
     }
+    runs.push_back(starts.size() - 1);
+    runChunks(runs.size() - 1, [&](size_t r) {
+        Detail::Grouper inner;
+        std::vector<size_t> innerStarts;
+        for (size_t g = runs[r]; g < runs[r + 1]; ++g) {
+            if (starts[g + 1] - starts[g] >= minimumGroup) {
+                innerStarts.clear();
+                inner.group(order, nextKeys, starts[g], starts[g + 1], nullptr, innerStarts);
+            }
+        }
+    });
     return order;
 }
 }

@@ -119,7 +119,9 @@ QStringList bulkList(const QString &kind, quint32 seed)
         return QChar(QLatin1Char(alphabet[rng.bounded(int(qstrlen(alphabet)))]));
     };
     QStringList l;
-    const int n = 6000;
+    // "long": more items than the bulk insertion reads in one stretch, so
+    // that the stretches' results are joined.
+    const int n = kind == QLatin1String("long") ? 40000 : 6000;
     for (int i = 0; i < n; ++i) {
         QString s;
         if (kind == QLatin1String("wide")) {
@@ -461,6 +463,7 @@ private Q_SLOTS:
                 QTest::addRow("%s, %s", kind, orders[order]) << QString::fromLatin1(kind) << order << false;
             }
         }
+        QTest::addRow("long, Insertion") << QStringLiteral("long") << int(ZelCompletion::Insertion) << false;
         // The match index takes the items along with the tree.
         QTest::addRow("shuffled, Insertion, all match kinds")
             << QStringLiteral("shuffled") << int(ZelCompletion::Insertion) << true;

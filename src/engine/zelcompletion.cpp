@@ -1,6 +1,7 @@
 #include "zelcompletion.h"
 #include "zelcompletion_p.h"
 
+#include "zelcomptreenode_p.h"
 #include "zelzoneallocator_p.h"
 
 #include <QCollator>
@@ -143,9 +144,34 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
     }
     std::vector<qsizetype> runs;
     runs.push_back(0);
-    for (qsizetype i = 1; i < list.size(); ++i) {
-        if (less(list.at(i), list.at(i - 1))) {
-            runs.push_back(i);
+    // Finding the runs is most of the cost of a long list (a comparison is
+    // dear in most locales): stretches of it side by side, each with a
+    // collator of its own, as one collator must not serve two threads.
+    constexpr qsizetype stretch = 4096;
+    const QStringList &items = list;
+    const size_t stretches = size_t(std::min<qsizetype>(8, (items.size() - 1) / stretch));
+    if (stretches > 1) {
+        const qsizetype per = (items.size() - 1 + qsizetype(stretches) - 1) / qsizetype(stretches);
+        std::vector<std::vector<qsizetype>> starts(stretches);
+        ZelWorkers::run(stretches, [&items, &starts, per](size_t c) {
+            QCollator own;
+            own.setCaseSensitivity(Qt::CaseSensitive);
+            const qsizetype begin = 1 + qsizetype(c) * per;
+            const qsizetype end = std::min(items.size(), begin + per);
+            for (qsizetype i = begin; i < end; ++i) {
+                if (own.compare(items.at(i), items.at(i - 1)) < 0) {
+                    starts[c].push_back(i);
+                }
+            }
+        });
+        for (const std::vector<qsizetype> &s : starts) {
+            runs.insert(runs.end(), s.cbegin(), s.cend());
+        }
+    } else {
+        for (qsizetype i = 1; i < items.size(); ++i) {
+            if (less(items.at(i), items.at(i - 1))) {
+                runs.push_back(i);
+            }
         }
     }
     if (runs.size() > size_t(list.size() / 8)) {
@@ -153,12 +179,60 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
         return;
     }
     runs.push_back(list.size());
+    // Two runs need merging only where they overlap: the first one's items
+    // up to the second one's first item, and the second one's from the first
+    // one's last item on, are in place already. A few items that collation
+    // moves far (an accented letter sorts after "z" by code unit) find their
+    // place by binary search, one by one; only overlaps of similar length
+    // are merged item by item.
+    std::vector<QString> moving;
+    const auto mergeRuns = [&less, &moving](QStringList::iterator first, QStringList::iterator middle,
+                                            QStringList::iterator last) {
+        first = std::upper_bound(first, middle, *middle, less);
+        last = std::lower_bound(middle, last, *(middle - 1), less);
+        const qsizetype left = middle - first;
+        const qsizetype right = last - middle;
+        const qsizetype shorter = std::min(left, right);
+        qsizetype steps = 1;
+        for (qsizetype longer = std::max(left, right); longer > 1; longer /= 2) {
+            ++steps;
+        }
+        if (shorter * steps >= left + right) {
+            std::inplace_merge(first, middle, last, less);
+            return;
+        }
+        if (right <= left) {
+            // Each item of the second run goes after the first run's items
+            // that do not sort above it, the last one first.
+            moving.assign(std::make_move_iterator(middle), std::make_move_iterator(last));
+            QStringList::iterator end = middle;
+            QStringList::iterator to = last;
+            for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
+                const QStringList::iterator at = std::upper_bound(first, end, *it, less);
+                to = std::move_backward(at, end, to);
+                *--to = std::move(*it);
+                end = at;
+            }
+        } else {
+            // Each item of the first run goes before the second run's items
+            // that do not sort below it, the first one first.
+            moving.assign(std::make_move_iterator(first), std::make_move_iterator(middle));
+            QStringList::iterator begin = middle;
+            QStringList::iterator to = first;
+            for (QString &item : moving) {
+                const QStringList::iterator at = std::lower_bound(begin, last, item, less);
+                to = std::move(begin, at, to);
+                *to++ = std::move(item);
+                begin = at;
+            }
+        }
+    };
     while (runs.size() > 2) {
         std::vector<qsizetype> merged;
         merged.reserve(runs.size() / 2 + 2);
         size_t k = 0;
         for (; k + 2 < runs.size(); k += 2) {
-            std::inplace_merge(list.begin() + runs[k], list.begin() + runs[k + 1], list.begin() + runs[k + 2], less);
+            mergeRuns(list.begin() + runs[k], list.begin() + runs[k + 1], list.begin() + runs[k + 2]);
             merged.push_back(runs[k]);
         }
         for (; k < runs.size(); ++k) {
@@ -782,7 +856,7 @@ void ZelCompletion::insertItems(const QStringList &items)
         // In stretches side by side, like the keys before.
         constexpr size_t chunk = 16384;
         std::vector<Entry> grouped(order.size());
-        ZelCompTree::runChunks((order.size() + chunk - 1) / chunk, [&](size_t c) {
+        ZelWorkers::run((order.size() + chunk - 1) / chunk, [&](size_t c) {
             const size_t end = std::min(order.size(), (c + 1) * chunk);
             for (size_t k = c * chunk; k < end; ++k) {
                 grouped[k] = entryAt(qsizetype(order[k]));

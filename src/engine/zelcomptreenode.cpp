@@ -4,15 +4,11 @@
 
 #include <QtGlobal>
 
-#include <QThread>
 #include <QtAlgorithms>
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 QSharedPointer<ZelZoneAllocator> ZelCompTreeNode::m_alloc(new ZelZoneAllocator(8192));
 // Nodes of completion objects that outlive the static handle at process exit
@@ -660,35 +656,5 @@ void ZelCompTreeNode::removeString(const QString &text)
                 delete n;
             }
         }
-    }
-}
-
-void ZelCompTree::runChunks(size_t chunks, const std::function<void(size_t)> &work)
-{
-    // A few threads are enough to keep the memory busy; more only wait.
-#ifdef ZEL_COMPTREE_THREADS
-    constexpr int most = ZEL_COMPTREE_THREADS;
-#else
-    constexpr int most = 8;
-#endif
-    const size_t threads = std::min(chunks, size_t(std::clamp(QThread::idealThreadCount(), 1, most)));
-    std::atomic<size_t> next{0};
-    auto drain = [&next, chunks, &work] {
-        for (size_t c = next++; c < chunks; c = next++) {
-            work(c);
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads > 0 ? threads - 1 : 0);
-    for (size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(drain);
-        } catch (const std::system_error &) {
-            break; // this thread does the rest
-        }
-    }
-    drain();
-    for (std::thread &helper : helpers) {
-        helper.join();
     }
 }

@@ -2,6 +2,7 @@
 #define ZELCOMPTREENODE_P_H
 
 #include "zelcompletion_export.h"
+#include "zelworkers_p.h"
 #include "zelzoneallocator_p.h"
 
 #include <QChar>
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -300,14 +300,6 @@ inline bool containsNul(QStringView text)
     }
     return false;
 }
-
-/**
- * Runs @p work(k) for every k below @p chunks and returns when all are done:
- * on this thread and, when there are several, on a few threads of its own
- * (fewer when the system cannot start them). The chunks must not share
- * anything they write.
- */
-void runChunks(size_t chunks, const std::function<void(size_t)> &work);
 
 /** Asks the processor to fetch the memory at @p p into the cache. */
 inline void prefetch(const void *p)
@@ -833,7 +825,7 @@ std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt)
     std::vector<quint64> nextKeys(total);
     order.resize(total);
     std::vector<size_t> kept(chunks);
-    runChunks(chunks, [&](size_t c) {
+    ZelWorkers::run(chunks, [&](size_t c) {
         const size_t begin = c * chunk;
         const size_t end = std::min(total, begin + chunk);
         size_t out = begin;
@@ -885,7 +877,7 @@ std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt)
         }
     }
     runs.push_back(starts.size() - 1);
-    runChunks(runs.size() - 1, [&](size_t r) {
+    ZelWorkers::run(runs.size() - 1, [&](size_t r) {
         Detail::Grouper inner;
         std::vector<size_t> innerStarts;
         for (size_t g = runs[r]; g < runs[r + 1]; ++g) {

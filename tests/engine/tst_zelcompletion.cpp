@@ -492,6 +492,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sortedTree");
         QTest::addColumn<int>("shape");
         QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<int>("count");
         // Few pieces that collate out of code unit order (long runs in
         // order), and many (short runs).
         const QStringList mostlyInOrder{S("a"), S("b"), S("c"), S("d"), S("e"),      S("f"),       S("g"),
@@ -499,15 +500,30 @@ private Q_SLOTS:
                                         S("o"), S("p"), S("q"), S("r"), S("\u00e1"), S("a\u0301"), S("B")};
         const QStringList mixed{S("a"), S("b"), S("\u00e1"), S("a\u0301"), S("B"), S("'"),
                                 S("-"), S("z"), S("\u00df"), S("ss"),      S("1"), S("\u00c4")};
-        // Shapes: 0 random, 1 nearly in order, 2 reversed.
+        // Shapes: 0 random, 1 nearly in order, 2 reversed (3: see below).
         for (bool sortedTree : {true, false}) {
             for (int shape = 0; shape < 3; ++shape) {
                 QTest::addRow("%s tree, shape %d, mixed", sortedTree ? "sorted" : "insertion", shape)
-                    << sortedTree << shape << mixed;
+                    << sortedTree << shape << mixed << 3000;
                 QTest::addRow("%s tree, shape %d, mostly in order", sortedTree ? "sorted" : "insertion", shape)
-                    << sortedTree << shape << mostlyInOrder;
+                    << sortedTree << shape << mostlyInOrder << 3000;
             }
         }
+        // A long list with a few items that collation moves far from their
+        // code unit place (runs of very different lengths to merge), some
+        // of them collating equal.
+        QStringList rarelyOutOfOrder;
+        for (char a = 'a'; a <= 'n'; ++a) {
+            for (char b = 'a'; b <= 'n'; ++b) {
+                rarelyOutOfOrder.append(QString(QLatin1Char(a)) + QLatin1Char(b));
+            }
+        }
+        rarelyOutOfOrder << S("\u00e1") << S("a\u0301") << S("B");
+        QTest::addRow("sorted tree, long, rarely out of order") << true << 0 << rarelyOutOfOrder << 20000;
+        QTest::addRow("insertion tree, long, nearly in order") << false << 1 << rarelyOutOfOrder << 20000;
+        // A short run of the last items by code unit ahead of a long one
+        // that holds items collating equal to them.
+        QTest::addRow("insertion tree, long, short run first") << false << 3 << rarelyOutOfOrder << 20000;
     }
 
     void defaultSorterIsStableCollation()
@@ -518,9 +534,10 @@ private Q_SLOTS:
         QFETCH(bool, sortedTree);
         QFETCH(int, shape);
         QFETCH(QStringList, pieces);
+        QFETCH(int, count);
         QRandomGenerator rng(uint(shape) + 31);
         QStringList items;
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < count; ++i) {
             QString t = S("x");
             const int length = 1 + int(rng.bounded(4));
             for (int k = 0; k < length; ++k) {
@@ -535,6 +552,9 @@ private Q_SLOTS:
             }
         } else if (shape == 2) {
             std::sort(items.begin(), items.end(), std::greater<QString>());
+        } else if (shape == 3) {
+            std::sort(items.begin(), items.end());
+            std::rotate(items.begin(), items.end() - items.size() / 100, items.end());
         }
         ZelCompletion c;
         c.setOrder(sortedTree ? ZelCompletion::Sorted : ZelCompletion::Insertion);
@@ -547,6 +567,26 @@ private Q_SLOTS:
         std::stable_sort(expected.begin(), expected.end(), [&collator](const QString &a, const QString &b) {
             return collator.compare(a, b) < 0;
         });
+        QCOMPARE(c.allMatches(S("x")), expected);
+    }
+
+    void defaultSorterShortRunFirst()
+    {
+        // Every item its own branch, so the search lists them as given: a
+        // short run ("xá", "xz"), then a long one that starts below its end
+        // and holds "xa\u0301", which collates equal to "xá". The stable sort
+        // keeps "xá" ahead of it.
+        QStringList items{S("x\u00e1"), S("xz"), S("xA"), S("xa\u0301")};
+        for (char letter = 'b'; letter <= 'y'; ++letter) {
+            items.append(S("x") + QLatin1Char(letter));
+        }
+        ZelCompletion c;
+        c.setItems(items);
+        QCOMPARE(c.allMatches(S("x")), items);
+        c.setOrder(ZelCompletion::Sorted);
+        QStringList expected = items.mid(2);
+        expected.insert(1, S("x\u00e1"));
+        expected.append(S("xz"));
         QCOMPARE(c.allMatches(S("x")), expected);
     }
 

@@ -6,9 +6,11 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 // ---- match accumulator
@@ -128,10 +130,31 @@ ZelCompletionPrivate::~ZelCompletionPrivate()
     treeZone.reset();
 }
 
+namespace
+{
+// The default sorter's collator for the default locale, one a thread (a
+// collator must not serve two threads at once) and made again only when the
+// default locale changed: making one costs as much as a thousand
+// comparisons.
+const QCollator &defaultCollator()
+{
+    struct Cached {
+        QLocale locale;
+        QCollator collator;
+    };
+    thread_local std::unique_ptr<Cached> cached;
+    const QLocale locale;
+    if (!cached || cached->locale != locale) {
+        cached.reset(new Cached{locale, QCollator(locale)});
+        cached->collator.setCaseSensitivity(Qt::CaseSensitive);
+    }
+    return cached->collator;
+}
+}
+
 void ZelCompletionPrivate::defaultSorter(QStringList &list)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseSensitive);
+    const QCollator &collator = defaultCollator();
     const auto less = [&collator](const QString &a, const QString &b) {
         return collator.compare(a, b) < 0;
     };
@@ -145,17 +168,16 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
     std::vector<qsizetype> runs;
     runs.push_back(0);
     // Finding the runs is most of the cost of a long list (a comparison is
-    // dear in most locales): stretches of it side by side, each with a
-    // collator of its own, as one collator must not serve two threads.
-    constexpr qsizetype stretch = 4096;
+    // dear in most locales): stretches of it side by side, more than
+    // threads, so that a thread that starts late takes fewer.
+    constexpr qsizetype stretch = 2048;
     const QStringList &items = list;
-    const size_t stretches = size_t(std::min<qsizetype>(8, (items.size() - 1) / stretch));
+    const size_t stretches = size_t(std::min<qsizetype>(64, (items.size() - 1) / stretch));
     if (stretches > 1) {
         const qsizetype per = (items.size() - 1 + qsizetype(stretches) - 1) / qsizetype(stretches);
         std::vector<std::vector<qsizetype>> starts(stretches);
         ZelWorkers::run(stretches, [&items, &starts, per](size_t c) {
-            QCollator own;
-            own.setCaseSensitivity(Qt::CaseSensitive);
+            const QCollator &own = defaultCollator();
             const qsizetype begin = 1 + qsizetype(c) * per;
             const qsizetype end = std::min(items.size(), begin + per);
             for (qsizetype i = begin; i < end; ++i) {

@@ -206,6 +206,7 @@ void ZelCompletionPrivate::updateMatcher()
         }
     } feed{matcher.get()};
     ZelCompTree::collectSubtree(treeRoot.get(), QString(), feed, false);
+    matcher->shrinkToFit();
 }
 
 void ZelCompletionPrivate::searchIntoMatches(const QString &text)

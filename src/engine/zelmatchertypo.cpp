@@ -61,8 +61,8 @@ void ZelMatcher::appendTypoHits(ZelCompletion::CompOrder order, const ZelComplet
         if (a.score != b.score) {
             return a.score > b.score;
         }
-        const quint32 la = m_entries[a.entry].foldLength;
-        const quint32 lb = m_entries[b.entry].foldLength;
+        const quint32 la = foldLength(a.entry);
+        const quint32 lb = foldLength(b.entry);
         return la != lb ? la < lb : a.entry < b.entry;
     };
     if (order == ZelCompletion::Weighted) {

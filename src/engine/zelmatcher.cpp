@@ -387,7 +387,6 @@ void ZelMatcher::appendFolded(quint32 entry, QStringView item)
     foldInto(item, m_folded, &map);
     e.foldStart = quint32(start);
     const quint32 foldLength = quint32(m_folded.size() - start);
-    m_folded.push_back(0);
     m_wordStarts.resize((m_folded.size() + 63) / 64, 0);
     m_spelling.resize(size_t(entry) / 32 + 1, 0);
 
@@ -399,23 +398,17 @@ void ZelMatcher::appendFolded(quint32 entry, QStringView item)
         m_mapOf.emplace_back(entry, quint32(m_maps.size()));
         m_maps.insert(m_maps.end(), map.begin(), map.end());
     }
-    // Most items are their folded text, or that with a capital or two.
+    // Most items are their folded text, or that with a capital first.
     Spelling how = identity ? SpellingFolded : SpellingStored;
     const char16_t *folded = m_folded.data() + start;
-    for (quint32 k = 0; how != SpellingStored && k < foldLength; ++k) {
-        const char16_t c = item[k].unicode();
-        if (c != folded[k]) {
-            how = c >= 'A' && c <= 'Z' && folded[k] == c + ('a' - 'A') ? SpellingCased : SpellingStored;
-        }
+    if (how == SpellingFolded && item[0].unicode() != folded[0]) {
+        const char16_t c = item[0].unicode();
+        how = c >= 'A' && c <= 'Z' && folded[0] == c + ('a' - 'A') ? SpellingCapital : SpellingStored;
     }
-    if (how == SpellingCased) {
-        m_upper.resize(m_wordStarts.size(), 0);
-        for (quint32 k = 0; k < foldLength; ++k) {
-            if (item[k].unicode() != folded[k]) {
-                m_upper[(start + k) >> 6] |= quint64(1) << ((start + k) & 63);
-            }
-        }
-    } else if (how == SpellingStored) {
+    if (how != SpellingStored && !std::equal(folded + 1, folded + foldLength, item.utf16() + 1)) {
+        how = SpellingStored;
+    }
+    if (how == SpellingStored) {
         m_origOf.emplace_back(entry, quint32(m_orig.size()));
         m_orig.insert(m_orig.end(), item.utf16(), item.utf16() + item.size());
         m_orig.push_back(0);
@@ -475,13 +468,8 @@ void ZelMatcher::originalInto(quint32 entry, QString &out) const
     out.resize(qsizetype(length));
     char16_t *to = reinterpret_cast<char16_t *>(out.data());
     std::copy(m_folded.data() + start, m_folded.data() + start + length, to);
-    if (spelling(entry) == SpellingCased) {
-        for (quint32 k = 0; k < length; ++k) {
-            const size_t pos = size_t(start) + k;
-            if ((m_upper[pos >> 6] >> (pos & 63)) & 1) {
-                to[k] = char16_t(to[k] - ('a' - 'A'));
-            }
-        }
+    if (spelling(entry) == SpellingCapital) {
+        to[0] = char16_t(to[0] - ('a' - 'A'));
     }
 }
 
@@ -490,22 +478,9 @@ bool ZelMatcher::hasOriginal(quint32 entry, QStringView item) const
     switch (spelling(entry)) {
     case SpellingFolded:
         return foldedView(entry) == item;
-    case SpellingCased: {
-        const quint32 start = m_entries[entry].foldStart;
-        if (foldLength(entry) != quint32(item.size())) {
-            return false;
-        }
-        for (qsizetype k = 0; k < item.size(); ++k) {
-            const size_t pos = size_t(start) + size_t(k);
-            char16_t c = m_folded[pos];
-            if ((m_upper[pos >> 6] >> (pos & 63)) & 1) {
-                c = char16_t(c - ('a' - 'A'));
-            }
-            if (c != item[k].unicode()) {
-                return false;
-            }
-        }
-        return true;
+    case SpellingCapital: {
+        const QStringView f = foldedView(entry);
+        return f.size() == item.size() && item[0].unicode() == f[0].unicode() - ('a' - 'A') && f.mid(1) == item.mid(1);
     }
     case SpellingStored: {
         const char16_t *o = storedOriginal(entry);
@@ -527,6 +502,28 @@ size_t ZelMatcher::hashOfOriginal(quint32 entry) const
     static thread_local QString text;
     originalInto(entry, text);
     return qHash(QStringView(text));
+}
+
+void ZelMatcher::setWeight(quint32 entry, quint32 weight)
+{
+    // A byte each while every weight fits, as it does for items without weights.
+    if (!m_weightsWide && weight > 0xFF) {
+        m_wideWeights.assign(m_weights.begin(), m_weights.end());
+        m_weights.clear();
+        m_weights.shrink_to_fit();
+        m_weightsWide = true;
+    }
+    if (m_weightsWide) {
+        if (entry == m_wideWeights.size()) {
+            m_wideWeights.push_back(weight);
+        } else {
+            m_wideWeights[entry] = weight;
+        }
+    } else if (entry == m_weights.size()) {
+        m_weights.push_back(quint8(weight));
+    } else {
+        m_weights[entry] = quint8(weight);
+    }
 }
 
 quint32 ZelMatcher::entryAt(quint32 pos) const
@@ -574,7 +571,7 @@ void ZelMatcher::insertSlot(quint32 entry)
     m_slots[s] = entry;
 }
 
-// Three live entries in four slots at most.
+// Four live entries in five slots at most.
 void ZelMatcher::growSlots(size_t size)
 {
     m_slots.assign(std::max<size_t>(1024, size), EmptySlot);
@@ -595,13 +592,14 @@ void ZelMatcher::addItem(const QString &item, quint32 increment)
     ++m_generation;
     const quint32 existing = find(item);
     if (existing != EmptySlot) {
-        m_entries[existing].weight += increment;
+        setWeight(existing, weight(existing) + increment);
         return;
     }
     const quint32 entry = quint32(m_entries.size());
-    m_entries.push_back(Entry{0, increment});
+    m_entries.push_back(Entry{0});
+    setWeight(entry, increment);
     appendFolded(entry, item);
-    if ((m_entries.size() - m_dead) * 4 > m_slots.size() * 3) {
+    if ((m_entries.size() - m_dead) * 5 > m_slots.size() * 4) {
         growSlots((m_entries.size() - m_dead) * 2);
     } else {
         insertSlot(entry);
@@ -646,7 +644,9 @@ void ZelMatcher::clear()
     m_origOf.clear();
     m_folded.clear();
     m_wordStarts.clear();
-    m_upper.clear();
+    m_weights.clear();
+    m_wideWeights.clear();
+    m_weightsWide = false;
     m_maps.clear();
     m_mapOf.clear();
     m_slots.clear();
@@ -673,21 +673,29 @@ void ZelMatcher::rebuild()
     std::vector<qsizetype> ends;
     ends.reserve(m_entries.size() - m_dead);
     QString one;
+    std::vector<quint32> weights;
+    weights.reserve(m_entries.size() - m_dead);
     for (quint32 i = 0; i < m_entries.size(); ++i) {
         if (isLive(i)) {
-            entries.push_back(Entry{0, m_entries[i].weight});
+            entries.push_back(Entry{0});
+            weights.push_back(weight(i));
             originalInto(i, one);
             items.append(one);
             ends.push_back(items.size());
         }
     }
     m_entries = std::move(entries);
+    m_weights.clear();
+    m_wideWeights.clear();
+    m_weightsWide = false;
+    for (quint32 entry = 0; entry < weights.size(); ++entry) {
+        setWeight(entry, weights[entry]);
+    }
     m_spelling.assign((m_entries.size() + 31) / 32, 0);
     m_orig.clear();
     m_origOf.clear();
     m_folded.clear();
     m_wordStarts.clear();
-    m_upper.clear();
     m_maps.clear();
     m_mapOf.clear();
     m_dead = 0;
@@ -699,7 +707,6 @@ void ZelMatcher::rebuild()
         appendFolded(entry, QStringView(items).mid(from, ends[entry] - from));
         from = ends[entry];
     }
-    m_upper.resize(m_wordStarts.size(), 0);
     shrinkToFit();
     m_candidates.clear();
     m_hits.clear();
@@ -709,16 +716,17 @@ void ZelMatcher::rebuild()
 
 void ZelMatcher::shrinkToFit()
 {
-    // Two live entries in three slots.
+    // Three live entries in four slots.
     const size_t live = m_entries.size() - m_dead;
-    growSlots(live + live / 2);
+    growSlots(live + live / 3);
     m_entries.shrink_to_fit();
     m_spelling.shrink_to_fit();
     m_orig.shrink_to_fit();
     m_origOf.shrink_to_fit();
     m_folded.shrink_to_fit();
     m_wordStarts.shrink_to_fit();
-    m_upper.shrink_to_fit();
+    m_weights.shrink_to_fit();
+    m_wideWeights.shrink_to_fit();
     m_maps.shrink_to_fit();
     m_mapOf.shrink_to_fit();
 }
@@ -728,14 +736,15 @@ size_t ZelMatcher::memoryBytes() const
     using Pair = std::pair<quint32, quint32>;
     return m_entries.capacity() * sizeof(Entry) + m_spelling.capacity() * sizeof(quint64)
         + m_orig.capacity() * sizeof(char16_t) + m_origOf.capacity() * sizeof(Pair)
-        + m_folded.capacity() * sizeof(char16_t) + m_wordStarts.capacity() * sizeof(quint64)
-        + m_upper.capacity() * sizeof(quint64) + m_maps.capacity() * sizeof(quint32) + m_mapOf.capacity() * sizeof(Pair)
-        + m_slots.capacity() * sizeof(quint32) + m_candidates.capacity() * sizeof(quint32)
-        + m_hits.capacity() * sizeof(Hit) + m_byText.capacity() * sizeof(quint32)
-        + m_byWord.capacity() * sizeof(quint32) + m_postUnits.capacity() * sizeof(char16_t)
-        + m_postCount.capacity() * sizeof(quint32) + m_postStart.capacity() * sizeof(quint32)
-        + m_postings.capacity() * sizeof(quint32) + m_bitmapOf.capacity() * sizeof(int)
-        + m_bitmaps.capacity() * sizeof(quint64) + m_topBits.capacity() * sizeof(quint64) + m_typoIndex.memoryBytes();
+        + m_folded.capacity() * sizeof(char16_t) + m_wordStarts.capacity() * sizeof(quint64) + m_weights.capacity()
+        + m_wideWeights.capacity() * sizeof(quint32) + m_maps.capacity() * sizeof(quint32)
+        + m_mapOf.capacity() * sizeof(Pair) + m_slots.capacity() * sizeof(quint32)
+        + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit)
+        + m_byText.capacity() * sizeof(quint32) + m_byWord.capacity() * sizeof(quint32)
+        + m_postUnits.capacity() * sizeof(char16_t) + m_postCount.capacity() * sizeof(quint32)
+        + m_postStart.capacity() * sizeof(quint32) + m_postings.capacity() * sizeof(quint32)
+        + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64)
+        + m_topBits.capacity() * sizeof(quint64) + m_typoIndex.memoryBytes();
 }
 
 bool ZelMatcher::wordStartsMatch(quint32 entry) const
@@ -856,26 +865,20 @@ quint8 ZelMatcher::lowerTierOf(quint32 entry) const
     return fuzzy ? TierFuzzy : TierNone;
 }
 
-// Compares the folded text at buffer position @p a with @p q (length
-// @p ql) over at most @p ql code units: negative, 0 (starts with q) or
-// positive. Every folded text ends in a 0, which sorts first.
-static int comparePrefix(const char16_t *a, const char16_t *q, qsizetype ql)
+// Compares the folded text at buffer position @p a (@p al code units
+// long) with @p q (length @p ql) over at most @p ql code units: negative,
+// 0 (starts with q) or positive. A text that ends first sorts first.
+static int comparePrefix(const char16_t *a, qsizetype al, const char16_t *q, qsizetype ql)
 {
     for (qsizetype i = 0; i < ql; ++i) {
+        if (i == al) {
+            return -1;
+        }
         if (a[i] != q[i]) {
             return a[i] < q[i] ? -1 : 1;
         }
     }
     return 0;
-}
-
-static bool suffixLess(const char16_t *a, const char16_t *b)
-{
-    while (*a && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a < *b;
 }
 
 void ZelMatcher::ensureSorted()
@@ -900,16 +903,19 @@ void ZelMatcher::ensureSorted()
         }
     }
     m_byText.reserve(live);
-    m_byWord.reserve(starts);
+    // Word starts with where their item ends, while they are sorted.
+    std::vector<std::pair<quint32, quint32>> wordStarts;
+    wordStarts.reserve(starts);
     for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
         if (!isLive(entry)) {
             continue;
         }
         const quint32 start = m_entries[entry].foldStart;
+        const quint32 n = foldLength(entry);
         m_byText.push_back(entry);
-        for (quint32 f = 1, n = foldLength(entry); f < n; ++f) {
+        for (quint32 f = 1; f < n; ++f) {
             if (isWordStart(start + f)) {
-                m_byWord.push_back(start + f);
+                wordStarts.emplace_back(start + f, start + n);
             }
         }
     }
@@ -985,10 +991,18 @@ void ZelMatcher::ensureSorted()
     m_bitmapOf.shrink_to_fit();
 
     std::sort(m_byText.begin(), m_byText.end(), [this, buffer](quint32 a, quint32 b) {
-        return suffixLess(buffer + m_entries[a].foldStart, buffer + m_entries[b].foldStart);
+        const char16_t *ta = buffer + m_entries[a].foldStart;
+        const char16_t *tb = buffer + m_entries[b].foldStart;
+        return std::lexicographical_compare(ta, ta + foldLength(a), tb, tb + foldLength(b));
     });
-    std::sort(m_byWord.begin(), m_byWord.end(), [buffer](quint32 a, quint32 b) {
-        return suffixLess(buffer + a, buffer + b);
+    std::sort(wordStarts.begin(), wordStarts.end(),
+              [buffer](const std::pair<quint32, quint32> &a, const std::pair<quint32, quint32> &b) {
+                  return std::lexicographical_compare(buffer + a.first, buffer + a.second, buffer + b.first,
+                                                      buffer + b.second);
+              });
+    m_byWord.resize(wordStarts.size());
+    std::transform(wordStarts.begin(), wordStarts.end(), m_byWord.begin(), [](const std::pair<quint32, quint32> &w) {
+        return w.first;
     });
 }
 
@@ -1005,11 +1019,19 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
     const char16_t *q = reinterpret_cast<const char16_t *>(m_query.constData());
     const qsizetype ql = m_query.size();
 
+    // The folded text of an entry, and of an item from one of its word starts on.
+    auto textOf = [&](quint32 e) {
+        return comparePrefix(buffer + m_entries[e].foldStart, qsizetype(foldLength(e)), q, ql);
+    };
+    auto wordOf = [&](quint32 w, qsizetype wl) {
+        const quint32 e = entryAt(w);
+        return comparePrefix(buffer + w, qsizetype(m_entries[e].foldStart + foldLength(e) - w), q, wl);
+    };
     auto textBegin = std::partition_point(m_byText.begin(), m_byText.end(), [&](quint32 e) {
-        return comparePrefix(buffer + m_entries[e].foldStart, q, ql) < 0;
+        return textOf(e) < 0;
     });
     auto textEnd = std::partition_point(textBegin, m_byText.end(), [&](quint32 e) {
-        return comparePrefix(buffer + m_entries[e].foldStart, q, ql) == 0;
+        return textOf(e) == 0;
     });
     std::vector<quint32> exact;
     std::vector<quint32> prefix;
@@ -1021,7 +1043,7 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
     }
     for (quint32 entry = m_indexedEntries; entry < m_entries.size(); ++entry) {
         const quint32 length = foldLength(entry);
-        if (isLive(entry) && length >= quint32(ql) && comparePrefix(buffer + m_entries[entry].foldStart, q, ql) == 0) {
+        if (isLive(entry) && length >= quint32(ql) && textOf(entry) == 0) {
             (length == quint32(ql) ? exact : prefix).push_back(entry);
         }
     }
@@ -1044,20 +1066,19 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
         // at a word start of an item that does not start with the text.
         const qsizetype wl = m_queryWords.front().size();
         auto wordBegin = std::partition_point(m_byWord.begin(), m_byWord.end(), [&](quint32 w) {
-            return comparePrefix(buffer + w, q, wl) < 0;
+            return wordOf(w, wl) < 0;
         });
         auto wordEnd = std::partition_point(wordBegin, m_byWord.end(), [&](quint32 w) {
-            return comparePrefix(buffer + w, q, wl) == 0;
+            return wordOf(w, wl) == 0;
         });
         for (auto it = wordBegin; it != wordEnd; ++it) {
             const quint32 entry = entryAt(*it);
-            if (isLive(entry) && comparePrefix(buffer + m_entries[entry].foldStart, q, ql) != 0) {
+            if (isLive(entry) && textOf(entry) != 0) {
                 words.push_back(entry);
             }
         }
         for (quint32 entry = m_indexedEntries; entry < m_entries.size(); ++entry) {
-            const Entry &e = m_entries[entry];
-            if (isLive(entry) && comparePrefix(buffer + e.foldStart, q, ql) != 0 && wordStartsMatch(entry)) {
+            if (isLive(entry) && textOf(entry) != 0 && wordStartsMatch(entry)) {
                 words.push_back(entry);
             }
         }
@@ -1377,7 +1398,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
                                                  })
                                 - m_entries.begin() - 1);
             }
-            while (entry < entries && m_entries[entry].foldStart + quint64(foldLength(entry)) < quint64(pos)) {
+            while (entry < entries && m_entries[entry].foldStart + quint64(foldLength(entry)) <= quint64(pos)) {
                 ++entry;
             }
             if (entry >= entries) {
@@ -1386,7 +1407,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             if (isLive(entry)) {
                 consider(entry);
             }
-            const qsizetype next = qsizetype(m_entries[entry].foldStart) + qsizetype(foldLength(entry)) + 1;
+            const qsizetype next = qsizetype(m_entries[entry].foldStart) + qsizetype(foldLength(entry));
             ++entry;
             pos = next < buffer.size() ? buffer.indexOf(rare, next) : -1;
         }
@@ -1435,8 +1456,8 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
                 return a.tier < b.tier;
             }
             // Signed, as the weighted match lists compare them.
-            const qint32 wa = qint32(m_entries[a.entry].weight);
-            const qint32 wb = qint32(m_entries[b.entry].weight);
+            const qint32 wa = qint32(weight(a.entry));
+            const qint32 wb = qint32(weight(b.entry));
             if (wa != wb) {
                 return wa > wb;
             }
@@ -1775,6 +1796,6 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
     default:
         break;
     }
-    return ZelMatch(text(hit.entry), m_entries[hit.entry].weight, kind, hit.tier == TierExact, score,
+    return ZelMatch(text(hit.entry), weight(hit.entry), kind, hit.tier == TierExact, score,
                     rangesOf(hit.entry, positions, cpToUnit));
 }

@@ -100,7 +100,7 @@ public:
     }
     quint32 weight(quint32 entry) const
     {
-        return m_entries[entry].weight;
+        return m_weightsWide ? m_wideWeights[entry] : m_weights[entry];
     }
 
     /** Bytes held by the index (buffers, entries, item texts and the lookup table). */
@@ -158,16 +158,15 @@ private:
     void ensureSorted();
     bool searchTopTiers(qsizetype limit);
 
-    // The folded text's length is where the next one starts, less its 0;
-    // how the item's own text is kept is in m_spelling.
+    // The folded text ends where the next one starts;
+    // how the item's own text is kept is in m_spelling, the weight in m_weights.
     struct Entry {
         quint32 foldStart;
-        quint32 weight;
     };
     // How an entry's own text is kept, two bits an entry.
     enum Spelling : quint8 {
         SpellingFolded, // it is the folded text
-        SpellingCased, // the folded text with the letters of m_upper in upper case (A to Z)
+        SpellingCapital, // the folded text with its first code unit in upper case (A to Z)
         SpellingStored, // in m_orig, 0-terminated, from where m_origOf says
         SpellingDead // removed
     };
@@ -188,7 +187,7 @@ private:
     quint32 foldLength(quint32 entry) const
     {
         const quint32 end = entry + 1 < m_entries.size() ? m_entries[entry + 1].foldStart : quint32(m_folded.size());
-        return end - m_entries[entry].foldStart - 1;
+        return end - m_entries[entry].foldStart;
     }
     /** Where in m_orig the own text of a SpellingStored entry starts. */
     const char16_t *storedOriginal(quint32 entry) const;
@@ -199,6 +198,7 @@ private:
     /** Whether the item's own text is @p item. */
     bool hasOriginal(quint32 entry, QStringView item) const;
     size_t hashOfOriginal(quint32 entry) const;
+    void setWeight(quint32 entry, quint32 weight);
     /** The entry whose folded text holds buffer position @p pos. */
     quint32 entryAt(quint32 pos) const;
 
@@ -243,13 +243,16 @@ private:
     std::vector<Entry> m_entries;
     std::vector<quint64> m_spelling; // two bits per entry
     // The own texts of the items that are neither their folded text nor
-    // that text with some letters in upper case, each followed by a 0, and
+    // that text with a capital first, each followed by a 0, and
     // (entry, start) of each, ascending.
     std::vector<char16_t> m_orig;
     std::vector<std::pair<quint32, quint32>> m_origOf;
-    std::vector<char16_t> m_folded; // every folded item followed by a 0
+    std::vector<char16_t> m_folded; // every folded item, one after the other
     std::vector<quint64> m_wordStarts; // one bit per code unit of m_folded
-    std::vector<quint64> m_upper; // one bit per code unit of m_folded
+    // A byte a weight until one does not fit, then four.
+    std::vector<quint8> m_weights;
+    std::vector<quint32> m_wideWeights;
+    bool m_weightsWide = false;
     // Folded positions to the item's own where they differ: (entry, start in m_maps), ascending.
     std::vector<quint32> m_maps;
     std::vector<std::pair<quint32, quint32>> m_mapOf;

@@ -67,8 +67,8 @@ void ZelMatcher::appendTypoHits(ZelCompletion::CompOrder order, const ZelComplet
     };
     if (order == ZelCompletion::Weighted) {
         std::sort(typos.begin(), typos.end(), [this, &byFit](const Hit &a, const Hit &b) {
-            const qint32 wa = qint32(m_entries[a.entry].weight);
-            const qint32 wb = qint32(m_entries[b.entry].weight);
+            const qint32 wa = qint32(weight(a.entry));
+            const qint32 wb = qint32(weight(b.entry));
             if (wa != wb) {
                 return wa > wb;
             }

@@ -499,6 +499,16 @@ bool ZelMatcher::hasOriginal(quint32 entry, QStringView item) const
 
 size_t ZelMatcher::hashOfOriginal(quint32 entry) const
 {
+    switch (spelling(entry)) {
+    case SpellingFolded:
+        return qHash(foldedView(entry));
+    case SpellingStored: {
+        const char16_t *o = storedOriginal(entry);
+        return qHash(QStringView(o, qsizetype(std::char_traits<char16_t>::length(o))));
+    }
+    default:
+        break;
+    }
     static thread_local QString text;
     originalInto(entry, text);
     return qHash(QStringView(text));

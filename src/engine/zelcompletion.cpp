@@ -803,6 +803,11 @@ void ZelCompletion::insertItems(const QStringList &items)
                 d->matcher->addItem(weighted ? entry.text.toString() : items.at(i), entry.increment);
             }
         }
+        // A batch that is a good part of the index leaves its buffers up
+        // to twice their size; giving the room back costs a copy of them.
+        if (count >= 1024 && count * 4 >= d->matcher->count()) {
+            d->matcher->shrinkToFit();
+        }
     }
 }
 

@@ -1237,6 +1237,17 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     // tested side by side and taken in order, so that the outcome is the
     // same as one by one.
     std::vector<std::vector<std::pair<quint32, quint8>>> slices;
+    // A scan in parts (scanArray() called in turn) goes on as one: the
+    // first items one by one, then waves of slices, several slices a
+    // thread, so that a thread that the system holds back leaves its share
+    // to the others; growing, since the longer the limit takes to fill, the
+    // less likely it fills soon.
+    size_t aloneLeft = 0;
+    size_t sliceSize = 0;
+    auto startScan = [&] {
+        aloneLeft = s_parallelFrom;
+        sliceSize = std::max<size_t>(1, s_parallelFrom / 16);
+    };
     auto scanArray = [&](const quint32 *begin, const quint32 *end,
                          const std::vector<const quint64 *> *bitmaps) -> const quint32 * {
         // The lists go up, so the bitmaps' word for the next item is often
@@ -1262,17 +1273,14 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         };
         const quint32 *it = begin;
         Filter filter{bitmaps};
-        for (const quint32 *alone = begin + std::min<size_t>(size_t(end - begin), s_parallelFrom);
-             it != alone && !enough; ++it) {
+        for (const quint32 *alone = begin + std::min<size_t>(size_t(end - begin), aloneLeft); it != alone && !enough;
+             ++it) {
             if (filter.holdsAll(*it) && isLive(*it)) {
                 consider(*it);
             }
         }
+        aloneLeft -= size_t(it - begin);
         const int threads = workerCount();
-        // Several slices a thread, so that a thread that the system holds
-        // back leaves its share to the others; growing, since the longer the
-        // limit takes to fill, the less likely it fills soon.
-        size_t sliceSize = std::max<size_t>(1, s_parallelFrom / 16);
         while (it != end && !enough) {
             const size_t count = std::min<size_t>(size_t(threads) * 4, (size_t(end - it) + sliceSize - 1) / sliceSize);
             slices.resize(std::max(slices.size(), count));
@@ -1315,6 +1323,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         scanFrom = m_scannedUpTo;
         const quint32 *previous = m_candidates.data();
         const quint32 *previousEnd = previous + m_candidates.size();
+        startScan();
         const quint32 *stop = scanArray(previous, previousEnd, nullptr);
         if (enough) {
             candidates.insert(candidates.end(), stop, previousEnd);
@@ -1357,25 +1366,31 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             }
         }
         const int rarest = units.empty() ? -1 : unitIndex(units.front());
+        startScan();
         if (rarest >= 0 && m_bitmapOf[size_t(rarest)] < 0) {
             const quint32 *list = m_postings.data() + m_postStart[size_t(rarest)];
             const quint32 *end = m_postings.data() + m_postStart[size_t(rarest) + 1];
             scanArray(std::lower_bound(list, end, scanFrom), end, &bitmaps);
         } else if (rarest >= 0) {
             // Every typed unit is common: the items that hold them all, from
-            // the bitmaps, one word of 64 items at a time.
+            // the bitmaps, in growing parts so that an early stop leaves the
+            // rest alone.
             bitmaps.push_back(bitmapOf(units.front()));
             std::vector<quint32> held;
-            for (size_t w = scanFrom / 64; w < m_bitmapWords; ++w) {
-                quint64 mask = w == scanFrom / 64 ? ~quint64(0) << (scanFrom % 64) : ~quint64(0);
-                for (const quint64 *b : bitmaps) {
-                    mask &= b[w];
+            size_t w = scanFrom / 64;
+            for (size_t part = 1024; w < m_bitmapWords && !enough; part *= 2) {
+                held.clear();
+                for (const size_t partEnd = std::min(m_bitmapWords, w + part); w < partEnd; ++w) {
+                    quint64 mask = w == scanFrom / 64 ? ~quint64(0) << (scanFrom % 64) : ~quint64(0);
+                    for (const quint64 *b : bitmaps) {
+                        mask &= b[w];
+                    }
+                    for (; mask; mask &= mask - 1) {
+                        held.push_back(quint32(w * 64 + size_t(qCountTrailingZeroBits(mask))));
+                    }
                 }
-                for (; mask; mask &= mask - 1) {
-                    held.push_back(quint32(w * 64 + size_t(qCountTrailingZeroBits(mask))));
-                }
+                scanArray(held.data(), held.data() + held.size(), nullptr);
             }
-            scanArray(held.data(), held.data() + held.size(), nullptr);
         }
         // Items added since the lists were made are not in them.
         for (quint32 entry = std::max(m_indexedEntries, scanFrom); entry < entries && !enough; ++entry) {

@@ -302,6 +302,7 @@ void ZelCompletionPrivate::updateMatcher()
         }
     } feed{matcher.get()};
     ZelCompTree::collectSubtree(treeRoot.get(), QString(), feed, false);
+    matcher->shrinkToFit();
 }
 
 void ZelCompletionPrivate::searchIntoMatches(const QString &text)
@@ -902,6 +903,11 @@ void ZelCompletion::insertItems(const QStringList &items)
             if (!entry.text.isEmpty()) {
                 d->matcher->addItem(weighted ? entry.text.toString() : items.at(i), entry.increment);
             }
+        }
+        // A batch that is a good part of the index leaves its buffers up
+        // to twice their size; giving the room back costs a copy of them.
+        if (count >= 1024 && count * 4 >= d->matcher->count()) {
+            d->matcher->shrinkToFit();
         }
     }
 }

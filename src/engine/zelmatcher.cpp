@@ -59,8 +59,6 @@ static const FullFold fullFolds[] = {
 };
 
 constexpr quint32 EmptySlot = ~quint32(0);
-constexpr quint32 Identity = ~quint32(0);
-constexpr quint32 Dead = ~quint32(0);
 
 // Scores: every matched character counts, more at the start of a word (most
 // of all for the first typed character) and in a run; gaps cost.
@@ -268,28 +266,45 @@ void ZelMatcher::appendFolded(quint32 entry, QStringView item)
 {
     Entry &e = m_entries[entry];
     const size_t start = m_folded.size();
-    std::vector<quint32> map;
+    // Called for every item: the buffers stay.
+    static thread_local std::vector<quint32> map;
+    static thread_local std::vector<bool> starts;
+    map.clear();
     foldInto(item, m_folded, &map);
     e.foldStart = quint32(start);
-    e.foldLength = quint32(m_folded.size() - start);
-    m_folded.push_back(0);
+    const quint32 foldLength = quint32(m_folded.size() - start);
     m_wordStarts.resize((m_folded.size() + 63) / 64, 0);
+    m_spelling.resize(size_t(entry) / 32 + 1, 0);
 
     bool identity = map.size() == size_t(item.size());
     for (size_t k = 0; identity && k < map.size(); ++k) {
         identity = map[k] == k;
     }
-    if (identity) {
-        e.mapStart = Identity;
-    } else {
-        e.mapStart = quint32(m_maps.size());
+    if (!identity) {
+        m_mapOf.emplace_back(entry, quint32(m_maps.size()));
         m_maps.insert(m_maps.end(), map.begin(), map.end());
     }
+    // Most items are their folded text, or that with a capital first.
+    Spelling how = identity ? SpellingFolded : SpellingStored;
+    const char16_t *folded = m_folded.data() + start;
+    if (how == SpellingFolded && item[0].unicode() != folded[0]) {
+        const char16_t c = item[0].unicode();
+        how = c >= 'A' && c <= 'Z' && folded[0] == c + ('a' - 'A') ? SpellingCapital : SpellingStored;
+    }
+    if (how != SpellingStored && !std::equal(folded + 1, folded + foldLength, item.utf16() + 1)) {
+        how = SpellingStored;
+    }
+    if (how == SpellingStored) {
+        m_origOf.emplace_back(entry, quint32(m_orig.size()));
+        m_orig.insert(m_orig.end(), item.utf16(), item.utf16() + item.size());
+        m_orig.push_back(0);
+    }
+    setSpelling(entry, how);
 
     // Word starts of the item's own text, carried over to the first folded
     // code unit of each starting character.
     CharClass previous = ClassOther;
-    std::vector<bool> starts(size_t(item.size()), false);
+    starts.assign(size_t(item.size()), false);
     for (qsizetype i = 0; i < item.size();) {
         int units = 1;
         const char32_t cp = codePointAt(item, i, &units);
@@ -300,7 +315,7 @@ void ZelMatcher::appendFolded(quint32 entry, QStringView item)
         }
         i += units;
     }
-    for (quint32 f = 0; f < e.foldLength; ++f) {
+    for (quint32 f = 0; f < foldLength; ++f) {
         const quint32 o = identity ? f : map[f];
         if (starts[o] && (f == 0 || (identity ? f - 1 : map[f - 1]) != o)) {
             setWordStart(start + f);
@@ -308,18 +323,135 @@ void ZelMatcher::appendFolded(quint32 entry, QStringView item)
     }
 }
 
+const char16_t *ZelMatcher::storedOriginal(quint32 entry) const
+{
+    const auto it =
+        std::lower_bound(m_origOf.begin(), m_origOf.end(), entry, [](const std::pair<quint32, quint32> &o, quint32 e) {
+            return o.first < e;
+        });
+    return m_orig.data() + it->second;
+}
+
+const quint32 *ZelMatcher::mapOf(quint32 entry) const
+{
+    const auto it =
+        std::lower_bound(m_mapOf.begin(), m_mapOf.end(), entry, [](const std::pair<quint32, quint32> &o, quint32 e) {
+            return o.first < e;
+        });
+    return it != m_mapOf.end() && it->first == entry ? m_maps.data() + it->second : nullptr;
+}
+
+void ZelMatcher::originalInto(quint32 entry, QString &out) const
+{
+    if (spelling(entry) == SpellingStored) {
+        const char16_t *o = storedOriginal(entry);
+        out.resize(qsizetype(std::char_traits<char16_t>::length(o)));
+        std::copy(o, o + out.size(), reinterpret_cast<char16_t *>(out.data()));
+        return;
+    }
+    const quint32 start = m_entries[entry].foldStart;
+    const quint32 length = foldLength(entry);
+    out.resize(qsizetype(length));
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    std::copy(m_folded.data() + start, m_folded.data() + start + length, to);
+    if (spelling(entry) == SpellingCapital) {
+        to[0] = char16_t(to[0] - ('a' - 'A'));
+    }
+}
+
+bool ZelMatcher::hasOriginal(quint32 entry, QStringView item) const
+{
+    switch (spelling(entry)) {
+    case SpellingFolded:
+        return foldedView(entry) == item;
+    case SpellingCapital: {
+        const QStringView f = foldedView(entry);
+        return f.size() == item.size() && item[0].unicode() == f[0].unicode() - ('a' - 'A') && f.mid(1) == item.mid(1);
+    }
+    case SpellingStored: {
+        const char16_t *o = storedOriginal(entry);
+        for (qsizetype k = 0; k < item.size(); ++k) {
+            if (o[k] != item[k].unicode()) {
+                return false; // also where the stored text ends first
+            }
+        }
+        return o[item.size()] == 0;
+    }
+    case SpellingDead:
+        break;
+    }
+    return false;
+}
+
+size_t ZelMatcher::hashOfOriginal(quint32 entry) const
+{
+    switch (spelling(entry)) {
+    case SpellingFolded:
+        return qHash(foldedView(entry));
+    case SpellingStored: {
+        const char16_t *o = storedOriginal(entry);
+        return qHash(QStringView(o, qsizetype(std::char_traits<char16_t>::length(o))));
+    }
+    default:
+        break;
+    }
+    static thread_local QString text;
+    originalInto(entry, text);
+    return qHash(QStringView(text));
+}
+
+void ZelMatcher::setWeight(quint32 entry, quint32 weight)
+{
+    // A byte each while every weight fits, as it does for items without weights.
+    if (!m_weightsWide && weight > 0xFF) {
+        m_wideWeights.assign(m_weights.begin(), m_weights.end());
+        m_weights.clear();
+        m_weights.shrink_to_fit();
+        m_weightsWide = true;
+    }
+    if (m_weightsWide) {
+        if (entry == m_wideWeights.size()) {
+            m_wideWeights.push_back(weight);
+        } else {
+            m_wideWeights[entry] = weight;
+        }
+    } else if (entry == m_weights.size()) {
+        m_weights.push_back(quint8(weight));
+    } else {
+        m_weights[entry] = quint8(weight);
+    }
+}
+
+quint32 ZelMatcher::entryAt(quint32 pos) const
+{
+    return quint32(std::upper_bound(m_entries.begin(), m_entries.end(), pos,
+                                    [](quint32 p, const Entry &e) {
+                                        return p < e.foldStart;
+                                    })
+                   - m_entries.begin() - 1);
+}
+
+namespace
+{
+// A slot of a table of @p size slots for @p hash, without needing a power of two.
+size_t slotOf(size_t hash, size_t size)
+{
+    return size_t((quint64(quint32(hash ^ (quint64(hash) >> 32))) * quint64(size)) >> 32);
+}
+} // namespace
+
 quint32 ZelMatcher::find(QStringView item) const
 {
     if (m_slots.empty()) {
         return EmptySlot;
     }
-    const size_t mask = m_slots.size() - 1;
-    for (size_t s = qHash(item) & mask;; s = (s + 1) & mask) {
+    const size_t size = m_slots.size();
+    for (size_t s = slotOf(qHash(item), size);; s = s + 1 == size ? 0 : s + 1) {
         const quint32 entry = m_slots[s];
         if (entry == EmptySlot) {
             return EmptySlot;
         }
-        if (originalView(entry) == item) {
+        if (hasOriginal(entry, item)) {
             return entry;
         }
     }
@@ -327,21 +459,19 @@ quint32 ZelMatcher::find(QStringView item) const
 
 void ZelMatcher::insertSlot(quint32 entry)
 {
-    const size_t mask = m_slots.size() - 1;
-    size_t s = qHash(originalView(entry)) & mask;
+    const size_t size = m_slots.size();
+    size_t s = slotOf(hashOfOriginal(entry), size);
     while (m_slots[s] != EmptySlot) {
-        s = (s + 1) & mask;
+        s = s + 1 == size ? 0 : s + 1;
     }
     m_slots[s] = entry;
 }
 
-void ZelMatcher::growSlots()
+// Four live entries in five slots at most.
+void ZelMatcher::growSlots(size_t size)
 {
-    size_t size = 1024;
-    while (size < m_entries.size() * 2) {
-        size *= 2;
-    }
-    m_slots.assign(size, EmptySlot);
+    m_slots.assign(std::max<size_t>(1024, size), EmptySlot);
+    m_slots.shrink_to_fit();
     for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
         if (isLive(entry)) {
             insertSlot(entry);
@@ -358,15 +488,15 @@ void ZelMatcher::addItem(const QString &item, quint32 increment)
     ++m_generation;
     const quint32 existing = find(item);
     if (existing != EmptySlot) {
-        m_entries[existing].weight += increment;
+        setWeight(existing, weight(existing) + increment);
         return;
     }
     const quint32 entry = quint32(m_entries.size());
-    m_entries.push_back(Entry{0, 0, increment, Identity, quint32(m_orig.size()), quint32(item.size())});
-    m_orig.insert(m_orig.end(), item.utf16(), item.utf16() + item.size());
+    m_entries.push_back(Entry{0});
+    setWeight(entry, increment);
     appendFolded(entry, item);
-    if (m_entries.size() * 2 > m_slots.size()) {
-        growSlots();
+    if ((m_entries.size() - m_dead) * 5 > m_slots.size() * 4) {
+        growSlots((m_entries.size() - m_dead) * 2);
     } else {
         insertSlot(entry);
     }
@@ -379,16 +509,19 @@ void ZelMatcher::removeItem(const QString &item)
         return;
     }
     ++m_generation;
-    m_entries[entry].origStart = Dead;
+    setSpelling(entry, SpellingDead);
     ++m_dead;
     // Linear probing: take the slot out and put back the run after it.
-    const size_t mask = m_slots.size() - 1;
-    size_t s = qHash(QStringView(item)) & mask;
+    const size_t size = m_slots.size();
+    auto next = [size](size_t s) {
+        return s + 1 == size ? 0 : s + 1;
+    };
+    size_t s = slotOf(qHash(QStringView(item)), size);
     while (m_slots[s] != entry) {
-        s = (s + 1) & mask;
+        s = next(s);
     }
     m_slots[s] = EmptySlot;
-    for (size_t t = (s + 1) & mask; m_slots[t] != EmptySlot; t = (t + 1) & mask) {
+    for (size_t t = next(s); m_slots[t] != EmptySlot; t = next(t)) {
         const quint32 moved = m_slots[t];
         m_slots[t] = EmptySlot;
         insertSlot(moved);
@@ -402,10 +535,16 @@ void ZelMatcher::clear()
 {
     ++m_generation;
     m_entries.clear();
+    m_spelling.clear();
     m_orig.clear();
+    m_origOf.clear();
     m_folded.clear();
     m_wordStarts.clear();
+    m_weights.clear();
+    m_wideWeights.clear();
+    m_weightsWide = false;
     m_maps.clear();
+    m_mapOf.clear();
     m_slots.clear();
     m_dead = 0;
     m_byText.clear();
@@ -423,43 +562,82 @@ void ZelMatcher::clear()
 void ZelMatcher::rebuild()
 {
     ++m_generation;
+    // The own texts first: most of them live in the folded buffer.
     std::vector<Entry> entries;
-    std::vector<char16_t> orig;
     entries.reserve(m_entries.size() - m_dead);
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (isLive(quint32(i))) {
-            const Entry &e = m_entries[i];
-            entries.push_back(Entry{0, 0, e.weight, Identity, quint32(orig.size()), e.origLength});
-            orig.insert(orig.end(), m_orig.begin() + e.origStart, m_orig.begin() + e.origStart + e.origLength);
+    QString items;
+    std::vector<qsizetype> ends;
+    ends.reserve(m_entries.size() - m_dead);
+    QString one;
+    std::vector<quint32> weights;
+    weights.reserve(m_entries.size() - m_dead);
+    for (quint32 i = 0; i < m_entries.size(); ++i) {
+        if (isLive(i)) {
+            entries.push_back(Entry{0});
+            weights.push_back(weight(i));
+            originalInto(i, one);
+            items.append(one);
+            ends.push_back(items.size());
         }
     }
     m_entries = std::move(entries);
-    m_orig = std::move(orig);
+    m_weights.clear();
+    m_wideWeights.clear();
+    m_weightsWide = false;
+    for (quint32 entry = 0; entry < weights.size(); ++entry) {
+        setWeight(entry, weights[entry]);
+    }
+    m_spelling.assign((m_entries.size() + 31) / 32, 0);
+    m_orig.clear();
+    m_origOf.clear();
     m_folded.clear();
     m_wordStarts.clear();
     m_maps.clear();
+    m_mapOf.clear();
     m_dead = 0;
     m_candidatesValid = false;
     m_sortedValid = false;
+    m_folded.reserve(size_t(items.size() + qsizetype(ends.size())));
+    qsizetype from = 0;
     for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
-        appendFolded(entry, originalView(entry));
+        appendFolded(entry, QStringView(items).mid(from, ends[entry] - from));
+        from = ends[entry];
     }
-    m_folded.shrink_to_fit();
-    m_maps.shrink_to_fit();
-    growSlots();
+    shrinkToFit();
     m_candidates.clear();
     m_hits.clear();
     m_rankingValid = false;
     m_typoIndex.clear();
 }
 
+void ZelMatcher::shrinkToFit()
+{
+    // Three live entries in four slots.
+    const size_t live = m_entries.size() - m_dead;
+    growSlots(live + live / 3);
+    m_entries.shrink_to_fit();
+    m_spelling.shrink_to_fit();
+    m_orig.shrink_to_fit();
+    m_origOf.shrink_to_fit();
+    m_folded.shrink_to_fit();
+    m_wordStarts.shrink_to_fit();
+    m_weights.shrink_to_fit();
+    m_wideWeights.shrink_to_fit();
+    m_maps.shrink_to_fit();
+    m_mapOf.shrink_to_fit();
+}
+
 size_t ZelMatcher::memoryBytes() const
 {
-    return m_entries.capacity() * sizeof(Entry) + m_orig.capacity() * sizeof(char16_t)
-        + m_folded.capacity() * sizeof(char16_t) + m_wordStarts.capacity() * sizeof(quint64)
-        + m_maps.capacity() * sizeof(quint32) + m_slots.capacity() * sizeof(quint32)
+    using Pair = std::pair<quint32, quint32>;
+    return m_entries.capacity() * sizeof(Entry) + m_spelling.capacity() * sizeof(quint64)
+        + m_orig.capacity() * sizeof(char16_t) + m_origOf.capacity() * sizeof(Pair)
+        + m_folded.capacity() * sizeof(char16_t) + m_wordStarts.capacity() * sizeof(quint64) + m_weights.capacity()
+        + m_wideWeights.capacity() * sizeof(quint32) + m_maps.capacity() * sizeof(quint32)
+        + m_mapOf.capacity() * sizeof(Pair) + m_slots.capacity() * sizeof(quint32)
         + m_candidates.capacity() * sizeof(quint32) + m_hits.capacity() * sizeof(Hit)
-        + m_byText.capacity() * sizeof(quint32) + m_byWord.capacity() * sizeof(WordStart)
+        + m_byText.capacity() * sizeof(quint32) + m_byWord.capacity() * sizeof(quint32)
+        + m_postUnits.capacity() * sizeof(char16_t) + m_postCount.capacity() * sizeof(quint32)
         + m_postStart.capacity() * sizeof(quint32) + m_postings.capacity() * sizeof(quint32)
         + m_bitmapOf.capacity() * sizeof(int) + m_bitmaps.capacity() * sizeof(quint64)
         + m_topBits.capacity() * sizeof(quint64) + m_typoIndex.memoryBytes();
@@ -472,10 +650,11 @@ bool ZelMatcher::wordStartsMatch(quint32 entry) const
     }
     const Entry &e = m_entries[entry];
     const char16_t *f = m_folded.data() + e.foldStart;
+    const qsizetype fl = qsizetype(foldLength(entry));
     for (const QStringView word : m_queryWords) {
         bool found = false;
         const qsizetype n = word.size();
-        for (qsizetype p = 0; p + n <= qsizetype(e.foldLength) && !found; ++p) {
+        for (qsizetype p = 0; p + n <= fl && !found; ++p) {
             if (isWordStart(e.foldStart + size_t(p)) && f[p] == word[0].unicode()) {
                 found = std::equal(word.begin(), word.end(), f + p, [](QChar a, char16_t b) {
                     return a.unicode() == b;
@@ -491,9 +670,8 @@ bool ZelMatcher::wordStartsMatch(quint32 entry) const
 
 quint8 ZelMatcher::tierOf(quint32 entry) const
 {
-    const Entry &e = m_entries[entry];
-    const char16_t *f = m_folded.data() + e.foldStart;
-    const qsizetype fl = e.foldLength;
+    const char16_t *f = m_folded.data() + m_entries[entry].foldStart;
+    const qsizetype fl = qsizetype(foldLength(entry));
     const char16_t *q = reinterpret_cast<const char16_t *>(m_query.constData());
     const qsizetype ql = m_query.size();
     if (ql > fl && !m_kinds.testFlag(ZelCompletion::WordStart)) {
@@ -546,9 +724,8 @@ quint8 ZelMatcher::tierOf(quint32 entry) const
 
 quint8 ZelMatcher::lowerTierOf(quint32 entry) const
 {
-    const Entry &e = m_entries[entry];
-    const char16_t *f = m_folded.data() + e.foldStart;
-    const size_t fl = e.foldLength;
+    const char16_t *f = m_folded.data() + m_entries[entry].foldStart;
+    const size_t fl = foldLength(entry);
     const char16_t *q = reinterpret_cast<const char16_t *>(m_query.constData());
     const size_t ql = size_t(m_query.size());
     if (ql > fl) {
@@ -584,26 +761,20 @@ quint8 ZelMatcher::lowerTierOf(quint32 entry) const
     return fuzzy ? TierFuzzy : TierNone;
 }
 
-// Compares the folded text at buffer position @p a with @p q (length
-// @p ql) over at most @p ql code units: negative, 0 (starts with q) or
-// positive. Every folded text ends in a 0, which sorts first.
-static int comparePrefix(const char16_t *a, const char16_t *q, qsizetype ql)
+// Compares the folded text at buffer position @p a (@p al code units
+// long) with @p q (length @p ql) over at most @p ql code units: negative,
+// 0 (starts with q) or positive. A text that ends first sorts first.
+static int comparePrefix(const char16_t *a, qsizetype al, const char16_t *q, qsizetype ql)
 {
     for (qsizetype i = 0; i < ql; ++i) {
+        if (i == al) {
+            return -1;
+        }
         if (a[i] != q[i]) {
             return a[i] < q[i] ? -1 : 1;
         }
     }
     return 0;
-}
-
-static bool suffixLess(const char16_t *a, const char16_t *b)
-{
-    while (*a && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a < *b;
 }
 
 void ZelMatcher::ensureSorted()
@@ -616,81 +787,125 @@ void ZelMatcher::ensureSorted()
     m_sortedValid = true;
     m_byText.clear();
     m_byWord.clear();
+    size_t live = 0;
+    size_t starts = 0;
+    for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
+        if (isLive(entry)) {
+            ++live;
+            const quint32 start = m_entries[entry].foldStart;
+            for (quint32 f = 1, n = foldLength(entry); f < n; ++f) {
+                starts += isWordStart(start + f);
+            }
+        }
+    }
+    m_byText.reserve(live);
+    // Word starts with where their item ends, while they are sorted.
+    std::vector<std::pair<quint32, quint32>> wordStarts;
+    wordStarts.reserve(starts);
     for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
         if (!isLive(entry)) {
             continue;
         }
-        const Entry &e = m_entries[entry];
+        const quint32 start = m_entries[entry].foldStart;
+        const quint32 n = foldLength(entry);
         m_byText.push_back(entry);
-        for (quint32 f = 1; f < e.foldLength; ++f) {
-            if (isWordStart(e.foldStart + f)) {
-                m_byWord.push_back(WordStart{e.foldStart + f, entry});
+        for (quint32 f = 1; f < n; ++f) {
+            if (isWordStart(start + f)) {
+                wordStarts.emplace_back(start + f, start + n);
             }
         }
     }
     const char16_t *buffer = m_folded.data();
     m_indexedEntries = quint32(m_entries.size());
     m_postingsBuilt = m_entries.size() >= s_listsFrom;
-    if (!m_postingsBuilt) {
-        m_postStart.clear();
-        m_postings.clear();
-        m_bitmapOf.clear();
-        m_bitmaps.clear();
-    } else {
-        // Which items hold each code unit: a list per unit, and for the units
-        // that many items hold, a bitmap as well.
-        m_postStart.assign(0x10001, 0);
+    m_postUnits.clear();
+    m_postCount.clear();
+    m_postStart.clear();
+    m_postings.clear();
+    m_bitmapOf.clear();
+    m_bitmaps.clear();
+    if (m_postingsBuilt) {
+        // Which items hold each code unit: a list per unit, or a bitmap
+        // where that takes less room (from one item in 32 on).
+        std::vector<quint32> counts(0x10000, 0);
         std::vector<char16_t> units;
-        auto distinctUnits = [&](const Entry &e) {
-            units.assign(buffer + e.foldStart, buffer + e.foldStart + e.foldLength);
+        auto distinctUnits = [&](quint32 entry) {
+            const char16_t *f = buffer + m_entries[entry].foldStart;
+            units.assign(f, f + foldLength(entry));
             std::sort(units.begin(), units.end());
             units.erase(std::unique(units.begin(), units.end()), units.end());
         };
         for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
             if (isLive(entry)) {
-                distinctUnits(m_entries[entry]);
+                distinctUnits(entry);
                 for (const char16_t u : units) {
-                    ++m_postStart[size_t(u) + 1];
+                    ++counts[u];
                 }
             }
         }
-        for (size_t u = 1; u < m_postStart.size(); ++u) {
-            m_postStart[u] += m_postStart[u - 1];
-        }
-        m_postings.assign(m_postStart.back(), 0);
-        std::vector<quint32> fill(m_postStart.begin(), m_postStart.end() - 1);
         const size_t words = (m_entries.size() + 63) / 64;
-        const quint32 dense = std::max<quint32>(64, quint32(m_entries.size() / 64));
-        m_bitmapOf.assign(0x10000, -1);
-        m_bitmaps.clear();
+        std::vector<int> indexOf(0x10000, -1);
+        size_t listed = 0;
+        int bitmaps = 0;
         for (size_t u = 0; u < 0x10000; ++u) {
-            if (m_postStart[u + 1] - m_postStart[u] >= dense) {
-                m_bitmapOf[u] = int(m_bitmaps.size() / std::max<size_t>(words, 1));
-                m_bitmaps.resize(m_bitmaps.size() + words, 0);
+            if (counts[u] == 0) {
+                continue;
+            }
+            indexOf[u] = int(m_postUnits.size());
+            m_postUnits.push_back(char16_t(u));
+            m_postCount.push_back(counts[u]);
+            m_postStart.push_back(quint32(listed));
+            if (size_t(counts[u]) * sizeof(quint32) >= words * sizeof(quint64)) {
+                m_bitmapOf.push_back(bitmaps++);
+            } else {
+                m_bitmapOf.push_back(-1);
+                listed += counts[u];
             }
         }
+        m_postStart.push_back(quint32(listed));
+        m_postings.assign(listed, 0);
+        m_bitmaps.assign(size_t(bitmaps) * words, 0);
+        std::vector<quint32> fill(m_postStart.begin(), m_postStart.end() - 1);
         for (quint32 entry = 0; entry < m_entries.size(); ++entry) {
             if (isLive(entry)) {
-                distinctUnits(m_entries[entry]);
+                distinctUnits(entry);
                 for (const char16_t u : units) {
-                    m_postings[fill[u]++] = entry;
-                    if (m_bitmapOf[u] >= 0) {
-                        m_bitmaps[size_t(m_bitmapOf[u]) * words + entry / 64] |= quint64(1) << (entry % 64);
+                    const int k = indexOf[u];
+                    if (m_bitmapOf[size_t(k)] >= 0) {
+                        m_bitmaps[size_t(m_bitmapOf[size_t(k)]) * words + entry / 64] |= quint64(1) << (entry % 64);
+                    } else {
+                        m_postings[fill[size_t(k)]++] = entry;
                     }
                 }
             }
         }
         m_bitmapWords = words;
     }
+    m_postUnits.shrink_to_fit();
+    m_postCount.shrink_to_fit();
+    m_postStart.shrink_to_fit();
+    m_bitmapOf.shrink_to_fit();
 
     std::sort(m_byText.begin(), m_byText.end(), [this, buffer](quint32 a, quint32 b) {
-        return suffixLess(buffer + m_entries[a].foldStart, buffer + m_entries[b].foldStart);
+        const char16_t *ta = buffer + m_entries[a].foldStart;
+        const char16_t *tb = buffer + m_entries[b].foldStart;
+        return std::lexicographical_compare(ta, ta + foldLength(a), tb, tb + foldLength(b));
     });
-    std::sort(m_byWord.begin(), m_byWord.end(), [buffer](const WordStart &a, const WordStart &b) {
-        return suffixLess(buffer + a.pos, buffer + b.pos);
+    std::sort(wordStarts.begin(), wordStarts.end(),
+              [buffer](const std::pair<quint32, quint32> &a, const std::pair<quint32, quint32> &b) {
+                  return std::lexicographical_compare(buffer + a.first, buffer + a.second, buffer + b.first,
+                                                      buffer + b.second);
+              });
+    m_byWord.resize(wordStarts.size());
+    std::transform(wordStarts.begin(), wordStarts.end(), m_byWord.begin(), [](const std::pair<quint32, quint32> &w) {
+        return w.first;
     });
-    m_byText.shrink_to_fit();
-    m_byWord.shrink_to_fit();
+}
+
+int ZelMatcher::unitIndex(char16_t u) const
+{
+    const auto it = std::lower_bound(m_postUnits.begin(), m_postUnits.end(), u);
+    return it != m_postUnits.end() && *it == u ? int(it - m_postUnits.begin()) : -1;
 }
 
 bool ZelMatcher::searchTopTiers(qsizetype limit)
@@ -700,11 +915,19 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
     const char16_t *q = reinterpret_cast<const char16_t *>(m_query.constData());
     const qsizetype ql = m_query.size();
 
+    // The folded text of an entry, and of an item from one of its word starts on.
+    auto textOf = [&](quint32 e) {
+        return comparePrefix(buffer + m_entries[e].foldStart, qsizetype(foldLength(e)), q, ql);
+    };
+    auto wordOf = [&](quint32 w, qsizetype wl) {
+        const quint32 e = entryAt(w);
+        return comparePrefix(buffer + w, qsizetype(m_entries[e].foldStart + foldLength(e) - w), q, wl);
+    };
     auto textBegin = std::partition_point(m_byText.begin(), m_byText.end(), [&](quint32 e) {
-        return comparePrefix(buffer + m_entries[e].foldStart, q, ql) < 0;
+        return textOf(e) < 0;
     });
     auto textEnd = std::partition_point(textBegin, m_byText.end(), [&](quint32 e) {
-        return comparePrefix(buffer + m_entries[e].foldStart, q, ql) == 0;
+        return textOf(e) == 0;
     });
     std::vector<quint32> exact;
     std::vector<quint32> prefix;
@@ -712,12 +935,12 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
         if (!isLive(*it)) {
             continue;
         }
-        (m_entries[*it].foldLength == quint32(ql) ? exact : prefix).push_back(*it);
+        (foldLength(*it) == quint32(ql) ? exact : prefix).push_back(*it);
     }
     for (quint32 entry = m_indexedEntries; entry < m_entries.size(); ++entry) {
-        const Entry &e = m_entries[entry];
-        if (isLive(entry) && e.foldLength >= quint32(ql) && comparePrefix(buffer + e.foldStart, q, ql) == 0) {
-            (e.foldLength == quint32(ql) ? exact : prefix).push_back(entry);
+        const quint32 length = foldLength(entry);
+        if (isLive(entry) && length >= quint32(ql) && textOf(entry) == 0) {
+            (length == quint32(ql) ? exact : prefix).push_back(entry);
         }
     }
     // When the three tiers do not fill the limit, they go to m_hits whole,
@@ -738,21 +961,20 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
         // The text is one word here, so a word-start match is an occurrence
         // at a word start of an item that does not start with the text.
         const qsizetype wl = m_queryWords.front().size();
-        auto wordBegin = std::partition_point(m_byWord.begin(), m_byWord.end(), [&](const WordStart &w) {
-            return comparePrefix(buffer + w.pos, q, wl) < 0;
+        auto wordBegin = std::partition_point(m_byWord.begin(), m_byWord.end(), [&](quint32 w) {
+            return wordOf(w, wl) < 0;
         });
-        auto wordEnd = std::partition_point(wordBegin, m_byWord.end(), [&](const WordStart &w) {
-            return comparePrefix(buffer + w.pos, q, wl) == 0;
+        auto wordEnd = std::partition_point(wordBegin, m_byWord.end(), [&](quint32 w) {
+            return wordOf(w, wl) == 0;
         });
         for (auto it = wordBegin; it != wordEnd; ++it) {
-            const Entry &e = m_entries[it->entry];
-            if (isLive(it->entry) && comparePrefix(buffer + e.foldStart, q, ql) != 0) {
-                words.push_back(it->entry);
+            const quint32 entry = entryAt(*it);
+            if (isLive(entry) && textOf(entry) != 0) {
+                words.push_back(entry);
             }
         }
         for (quint32 entry = m_indexedEntries; entry < m_entries.size(); ++entry) {
-            const Entry &e = m_entries[entry];
-            if (isLive(entry) && comparePrefix(buffer + e.foldStart, q, ql) != 0 && wordStartsMatch(entry)) {
+            if (isLive(entry) && textOf(entry) != 0 && wordStartsMatch(entry)) {
                 words.push_back(entry);
             }
         }
@@ -901,6 +1123,17 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     // tested side by side and taken in order, so that the outcome is the
     // same as one by one.
     std::vector<std::vector<std::pair<quint32, quint8>>> slices;
+    // A scan in parts (scanArray() called in turn) goes on as one: the
+    // first items one by one, then waves of slices, several slices a
+    // thread, so that a thread that the system holds back leaves its share
+    // to the others; growing, since the longer the limit takes to fill, the
+    // less likely it fills soon.
+    size_t aloneLeft = 0;
+    size_t sliceSize = 0;
+    auto startScan = [&] {
+        aloneLeft = s_parallelFrom;
+        sliceSize = std::max<size_t>(1, s_parallelFrom / 16);
+    };
     auto scanArray = [&](const quint32 *begin, const quint32 *end,
                          const std::vector<const quint64 *> *bitmaps) -> const quint32 * {
         // The lists go up, so the bitmaps' word for the next item is often
@@ -926,17 +1159,14 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         };
         const quint32 *it = begin;
         Filter filter{bitmaps};
-        for (const quint32 *alone = begin + std::min<size_t>(size_t(end - begin), s_parallelFrom);
-             it != alone && !enough; ++it) {
+        for (const quint32 *alone = begin + std::min<size_t>(size_t(end - begin), aloneLeft); it != alone && !enough;
+             ++it) {
             if (filter.holdsAll(*it) && isLive(*it)) {
                 consider(*it);
             }
         }
+        aloneLeft -= size_t(it - begin);
         const int threads = workerCount();
-        // Several slices a thread, so that a thread that the system holds
-        // back leaves its share to the others; growing, since the longer the
-        // limit takes to fill, the less likely it fills soon.
-        size_t sliceSize = std::max<size_t>(1, s_parallelFrom / 16);
         while (it != end && !enough) {
             const size_t count = std::min<size_t>(size_t(threads) * 4, (size_t(end - it) + sliceSize - 1) / sliceSize);
             slices.resize(std::max(slices.size(), count));
@@ -979,6 +1209,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         scanFrom = m_scannedUpTo;
         const quint32 *previous = m_candidates.data();
         const quint32 *previousEnd = previous + m_candidates.size();
+        startScan();
         const quint32 *stop = scanArray(previous, previousEnd, nullptr);
         if (enough) {
             candidates.insert(candidates.end(), stop, previousEnd);
@@ -1002,21 +1233,50 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         std::sort(units.begin(), units.end());
         units.erase(std::unique(units.begin(), units.end()), units.end());
         auto listSize = [this](char16_t u) {
-            return m_postStart[size_t(u) + 1] - m_postStart[u];
+            const int k = unitIndex(u);
+            return k < 0 ? quint32(0) : m_postCount[size_t(k)];
         };
         std::sort(units.begin(), units.end(), [&](char16_t a, char16_t b) {
             return listSize(a) < listSize(b);
         });
+        auto bitmapOf = [this](char16_t u) -> const quint64 * {
+            const int k = unitIndex(u);
+            return k < 0 || m_bitmapOf[size_t(k)] < 0
+                ? nullptr
+                : m_bitmaps.data() + size_t(m_bitmapOf[size_t(k)]) * m_bitmapWords;
+        };
         std::vector<const quint64 *> bitmaps;
         for (size_t k = 1; k < units.size(); ++k) {
-            if (m_bitmapOf[units[k]] >= 0) {
-                bitmaps.push_back(m_bitmaps.data() + size_t(m_bitmapOf[units[k]]) * m_bitmapWords);
+            if (const quint64 *b = bitmapOf(units[k])) {
+                bitmaps.push_back(b);
             }
         }
-        if (!units.empty()) {
-            const quint32 *list = m_postings.data() + m_postStart[units.front()];
-            const quint32 *end = m_postings.data() + m_postStart[size_t(units.front()) + 1];
+        const int rarest = units.empty() ? -1 : unitIndex(units.front());
+        startScan();
+        if (rarest >= 0 && m_bitmapOf[size_t(rarest)] < 0) {
+            const quint32 *list = m_postings.data() + m_postStart[size_t(rarest)];
+            const quint32 *end = m_postings.data() + m_postStart[size_t(rarest) + 1];
             scanArray(std::lower_bound(list, end, scanFrom), end, &bitmaps);
+        } else if (rarest >= 0) {
+            // Every typed unit is common: the items that hold them all, from
+            // the bitmaps, in growing parts so that an early stop leaves the
+            // rest alone.
+            bitmaps.push_back(bitmapOf(units.front()));
+            std::vector<quint32> held;
+            size_t w = scanFrom / 64;
+            for (size_t part = 1024; w < m_bitmapWords && !enough; part *= 2) {
+                held.clear();
+                for (const size_t partEnd = std::min(m_bitmapWords, w + part); w < partEnd; ++w) {
+                    quint64 mask = w == scanFrom / 64 ? ~quint64(0) << (scanFrom % 64) : ~quint64(0);
+                    for (const quint64 *b : bitmaps) {
+                        mask &= b[w];
+                    }
+                    for (; mask; mask &= mask - 1) {
+                        held.push_back(quint32(w * 64 + size_t(qCountTrailingZeroBits(mask))));
+                    }
+                }
+                scanArray(held.data(), held.data() + held.size(), nullptr);
+            }
         }
         // Items added since the lists were made are not in them.
         for (quint32 entry = std::max(m_indexedEntries, scanFrom); entry < entries && !enough; ++entry) {
@@ -1042,15 +1302,14 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
         qsizetype pos = buffer.indexOf(rare, qsizetype(m_entries[entry].foldStart));
         while (pos >= 0 && !enough) {
             // The entries lie in buffer order.
-            if (entry < entries
-                && quint64(pos) > m_entries[entry].foldStart + quint64(m_entries[entry].foldLength) + 64) {
+            if (entry < entries && quint64(pos) > m_entries[entry].foldStart + quint64(foldLength(entry)) + 64) {
                 entry = quint32(std::upper_bound(m_entries.begin() + entry, m_entries.end(), quint32(pos),
                                                  [](quint32 p, const Entry &e) {
                                                      return p < e.foldStart;
                                                  })
                                 - m_entries.begin() - 1);
             }
-            while (entry < entries && m_entries[entry].foldStart + m_entries[entry].foldLength < quint64(pos)) {
+            while (entry < entries && m_entries[entry].foldStart + quint64(foldLength(entry)) <= quint64(pos)) {
                 ++entry;
             }
             if (entry >= entries) {
@@ -1059,7 +1318,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             if (isLive(entry)) {
                 consider(entry);
             }
-            const qsizetype next = qsizetype(m_entries[entry].foldStart) + m_entries[entry].foldLength + 1;
+            const qsizetype next = qsizetype(m_entries[entry].foldStart) + qsizetype(foldLength(entry));
             ++entry;
             pos = next < buffer.size() ? buffer.indexOf(rare, next) : -1;
         }
@@ -1108,8 +1367,8 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
                 return a.tier < b.tier;
             }
             // Signed, as the weighted match lists compare them.
-            const qint32 wa = qint32(m_entries[a.entry].weight);
-            const qint32 wb = qint32(m_entries[b.entry].weight);
+            const qint32 wa = qint32(weight(a.entry));
+            const qint32 wb = qint32(weight(b.entry));
             if (wa != wb) {
                 return wa > wb;
             }
@@ -1190,7 +1449,7 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
                            std::vector<int> &cpToUnit, std::vector<bool> *syllables) const
 {
     const Entry &e = m_entries[entry];
-    const QStringView f(m_folded.data() + e.foldStart, e.foldLength);
+    const QStringView f = foldedView(entry);
     std::vector<char32_t> points;
     std::vector<int> unitToCp(size_t(f.size()) + 1, 0);
     cpToUnit.clear();
@@ -1354,9 +1613,9 @@ int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const
 QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int> &positions,
                                             const std::vector<int> &cpToUnit) const
 {
-    const Entry &e = m_entries[entry];
-    const QStringView item = originalView(entry);
-    const quint32 *map = e.mapStart == Identity ? nullptr : m_maps.data() + e.mapStart;
+    const QString item = text(entry);
+    const quint32 *map = mapOf(entry);
+    const quint32 foldedLength = foldLength(entry);
     auto original = [&](quint32 f) {
         return map ? qsizetype(map[f]) : qsizetype(f);
     };
@@ -1374,7 +1633,7 @@ QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int
         // From the start of the item on, marks that folded to nothing included.
         const qsizetype start = fs == 0 ? 0 : original(fs);
         qsizetype end = originalEnd(original(fe - 1));
-        if (fe < e.foldLength) {
+        if (fe < foldedLength) {
             end = std::max(end, original(fe));
         } else {
             end = item.size();
@@ -1448,6 +1707,6 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
     default:
         break;
     }
-    return ZelMatch(text(hit.entry), m_entries[hit.entry].weight, kind, hit.tier == TierExact, score,
+    return ZelMatch(text(hit.entry), weight(hit.entry), kind, hit.tier == TierExact, score,
                     rangesOf(hit.entry, positions, cpToUnit));
 }

@@ -69,6 +69,8 @@ public:
     void removeItem(const QString &item);
     /** Forgets every item. */
     void clear();
+    /** Gives back the room that the buffers grew into while many items came in. */
+    void shrinkToFit();
     /** Number of items stored. */
     qsizetype count() const
     {
@@ -92,11 +94,13 @@ public:
     ZelMatch match(const Hit &hit) const;
     QString text(quint32 entry) const
     {
-        return originalView(entry).toString();
+        QString s;
+        originalInto(entry, s);
+        return s;
     }
     quint32 weight(quint32 entry) const
     {
-        return m_entries[entry].weight;
+        return m_weightsWide ? m_wideWeights[entry] : m_weights[entry];
     }
 
     /** Bytes held by the index (buffers, entries, item texts and the lookup table). */
@@ -151,38 +155,58 @@ public:
                                std::vector<bool> &starts);
 
 private:
-    struct WordStart {
-        quint32 pos; // in m_folded
-        quint32 entry;
-    };
-
     void ensureSorted();
     bool searchTopTiers(qsizetype limit);
 
+    // The folded text ends where the next one starts;
+    // how the item's own text is kept is in m_spelling, the weight in m_weights.
     struct Entry {
         quint32 foldStart;
-        quint32 foldLength;
-        quint32 weight;
-        quint32 mapStart; // ~0u: folded position i is the item's position i
-        quint32 origStart; // in m_orig; ~0u for a removed item
-        quint32 origLength;
     };
-
+    // How an entry's own text is kept, two bits an entry.
+    enum Spelling : quint8 {
+        SpellingFolded, // it is the folded text
+        SpellingCapital, // the folded text with its first code unit in upper case (A to Z)
+        SpellingStored, // in m_orig, 0-terminated, from where m_origOf says
+        SpellingDead // removed
+    };
+    Spelling spelling(quint32 entry) const
+    {
+        return Spelling((m_spelling[entry / 32] >> (2 * (entry % 32))) & 3);
+    }
+    void setSpelling(quint32 entry, Spelling s)
+    {
+        quint64 &word = m_spelling[entry / 32];
+        const unsigned shift = 2 * (entry % 32);
+        word = (word & ~(quint64(3) << shift)) | (quint64(s) << shift);
+    }
     bool isLive(quint32 entry) const
     {
-        return m_entries[entry].origStart != ~quint32(0);
+        return spelling(entry) != SpellingDead;
     }
-    QStringView originalView(quint32 entry) const
+    quint32 foldLength(quint32 entry) const
     {
-        const Entry &e = m_entries[entry];
-        return QStringView(m_orig.data() + e.origStart, qsizetype(e.origLength));
+        const quint32 end = entry + 1 < m_entries.size() ? m_entries[entry + 1].foldStart : quint32(m_folded.size());
+        return end - m_entries[entry].foldStart;
     }
+    /** Where in m_orig the own text of a SpellingStored entry starts. */
+    const char16_t *storedOriginal(quint32 entry) const;
+    /** Where in m_maps the map of @p entry starts; null where folded position i is the item's position i. */
+    const quint32 *mapOf(quint32 entry) const;
+    /** Sets @p out to the item's own text. */
+    void originalInto(quint32 entry, QString &out) const;
+    /** Whether the item's own text is @p item. */
+    bool hasOriginal(quint32 entry, QStringView item) const;
+    size_t hashOfOriginal(quint32 entry) const;
+    void setWeight(quint32 entry, quint32 weight);
+    /** The entry whose folded text holds buffer position @p pos. */
+    quint32 entryAt(quint32 pos) const;
 
     void appendFolded(quint32 entry, QStringView item);
     void rebuild();
     quint32 find(QStringView item) const;
     void insertSlot(quint32 entry);
-    void growSlots();
+    void growSlots(size_t size);
     quint8 tierOf(quint32 entry) const;
     /** tierOf() for an item known to be in none of the three best tiers. */
     quint8 lowerTierOf(quint32 entry) const;
@@ -195,6 +219,8 @@ private:
     {
         m_wordStarts[bufferPos >> 6] |= quint64(1) << (bufferPos & 63);
     }
+    /** The index of @p u among the units that m_postUnits holds, or -1. */
+    int unitIndex(char16_t u) const;
     /** Folded code point positions matched by @p hit's tier, and the item's word starts. */
     void alignment(quint32 entry, quint8 tier, std::vector<int> &positions, std::vector<bool> &starts,
                    std::vector<int> &cpToUnit, std::vector<bool> *syllables = nullptr) const;
@@ -208,27 +234,41 @@ private:
     void appendTypoHits(ZelCompletion::CompOrder order, const ZelCompletion::SorterFunction &sorter);
     QStringView foldedView(quint32 entry) const
     {
-        const Entry &e = m_entries[entry];
-        return QStringView(m_folded.data() + e.foldStart, qsizetype(e.foldLength));
+        return QStringView(m_folded.data() + m_entries[entry].foldStart, qsizetype(foldLength(entry)));
     }
 
     ZelCompletion::MatchKinds m_kinds;
     ZelCompletion::MatchFolding m_folding;
 
     std::vector<Entry> m_entries;
-    std::vector<char16_t> m_orig; // every item's own text, one after the other
-    std::vector<char16_t> m_folded; // every folded item followed by a 0
+    std::vector<quint64> m_spelling; // two bits per entry
+    // The own texts of the items that are neither their folded text nor
+    // that text with a capital first, each followed by a 0, and
+    // (entry, start) of each, ascending.
+    std::vector<char16_t> m_orig;
+    std::vector<std::pair<quint32, quint32>> m_origOf;
+    std::vector<char16_t> m_folded; // every folded item, one after the other
     std::vector<quint64> m_wordStarts; // one bit per code unit of m_folded
+    // A byte a weight until one does not fit, then four.
+    std::vector<quint8> m_weights;
+    std::vector<quint32> m_wideWeights;
+    bool m_weightsWide = false;
+    // Folded positions to the item's own where they differ: (entry, start in m_maps), ascending.
     std::vector<quint32> m_maps;
+    std::vector<std::pair<quint32, quint32>> m_mapOf;
     std::vector<quint32> m_slots; // open addressing over the live entries
     // Built at the first search that needs them after items came in:
     // entries by folded text, and word starts past the first character of
-    // an item by the folded text from there on.
+    // an item (their positions in m_folded) by the folded text from there on.
     std::vector<quint32> m_byText;
-    std::vector<WordStart> m_byWord;
-    // Which items hold each folded code unit: m_postings from
-    // m_postStart[u] to m_postStart[u + 1], ascending; a bitmap over the
-    // entries for the units many items hold.
+    std::vector<quint32> m_byWord;
+    // Which items hold each folded code unit, for the units that some item
+    // holds (m_postUnits, ascending): how many (m_postCount), and either a
+    // list (m_postings from m_postStart[k] to m_postStart[k + 1],
+    // ascending) or, where that is smaller, a bitmap over the entries
+    // (m_bitmapOf[k] >= 0).
+    std::vector<char16_t> m_postUnits;
+    std::vector<quint32> m_postCount;
     std::vector<quint32> m_postStart;
     std::vector<quint32> m_postings;
     std::vector<int> m_bitmapOf;

@@ -61,14 +61,14 @@ void ZelMatcher::appendTypoHits(ZelCompletion::CompOrder order, const ZelComplet
         if (a.score != b.score) {
             return a.score > b.score;
         }
-        const quint32 la = m_entries[a.entry].foldLength;
-        const quint32 lb = m_entries[b.entry].foldLength;
+        const quint32 la = foldLength(a.entry);
+        const quint32 lb = foldLength(b.entry);
         return la != lb ? la < lb : a.entry < b.entry;
     };
     if (order == ZelCompletion::Weighted) {
         std::sort(typos.begin(), typos.end(), [this, &byFit](const Hit &a, const Hit &b) {
-            const qint32 wa = qint32(m_entries[a.entry].weight);
-            const qint32 wb = qint32(m_entries[b.entry].weight);
+            const qint32 wa = qint32(weight(a.entry));
+            const qint32 wb = qint32(weight(b.entry));
             if (wa != wb) {
                 return wa > wb;
             }

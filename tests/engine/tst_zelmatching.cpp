@@ -445,6 +445,71 @@ private Q_SLOTS:
         QCOMPARE(w.rankedMatches(S("a")).first().weight(), 6u);
     }
 
+    // Every way an item's own text can relate to its folded form: each
+    // comes back as it was added, is found again by that text (adding it
+    // once more adds to its weight, removing it forgets it and no other),
+    // also after a change of folding makes the index anew.
+    void ownSpellings_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("folded already") << S("harbor") << S("arbo");
+        QTest::newRow("capital first") << S("Boston") << S("osto");
+        QTest::newRow("capital later") << S("McDonald") << S("dona");
+        QTest::newRow("all capitals") << S("NASA") << S("asa");
+        QTest::newRow("one letter") << S("Q") << S("q");
+        QTest::newRow("capital first, then a diacritic") << S("Kraków") << S("rakow");
+        QTest::newRow("longer when folded") << S("Straße") << S("strasse");
+        QTest::newRow("ligature") << QString(QChar(0xFB01)) + S("ne") << S("fin");
+        QTest::newRow("capital beyond ASCII") << QString(QChar(0xC9)) + S("cole") << S("ecol");
+        QTest::newRow("marks folded away") << S("cafe") + QString(QChar(0x301)) + S(" noir") << S("fe noi");
+        QTest::newRow("surrogate pair") << S("x") + QString::fromUcs4(U"\U0001D49C") + S("yz") << S("yz");
+    }
+
+    void ownSpellings()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, typed);
+        const QStringList others =
+            L({"harbour", "boston", "Mcdonald", "nasa", "q", "krakow", "strasse", "fine", "ecole", "cafe noir", "xyz"});
+        ZelCompletion c;
+        c.setOrder(ZelCompletion::Weighted);
+        c.setMatchKinds(ZelCompletion::AllMatchKinds);
+        c.setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+        c.setItems(others);
+        c.addItem(item);
+        auto weightOf = [&](const QString &text) {
+            for (const ZelMatch &m : c.rankedMatches(typed)) {
+                if (m.text() == text) {
+                    return int(m.weight());
+                }
+            }
+            return -1;
+        };
+        QCOMPARE(weightOf(item), 1);
+        // Past what a byte holds, while the others keep theirs.
+        c.addItem(item, 300);
+        QCOMPARE(weightOf(item), 301);
+        QCOMPARE(c.allMatches(typed).first(), item);
+        for (const QString &other : others) {
+            if (other != item && c.allMatches(typed).contains(other)) {
+                QCOMPARE(weightOf(other), 1);
+            }
+        }
+        c.setMatchFolding(ZelCompletion::FoldCase);
+        c.setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+        QCOMPARE(weightOf(item), 301);
+        QStringList left = c.allMatches(typed);
+        c.removeItem(item);
+        QCOMPARE(weightOf(item), -1);
+        left.removeOne(item);
+        QCOMPARE(c.allMatches(typed), left);
+        for (const QString &other : others) {
+            c.removeItem(other);
+        }
+        QVERIFY(c.allMatches(typed).isEmpty());
+    }
+
     // A limit keeps the best matches, whether the best tiers fill it alone
     // (looked up in the sorted indexes) or the items are scanned.
     void limit_data()

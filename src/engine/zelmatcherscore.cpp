@@ -91,36 +91,31 @@ void countPoints(QStringView text, bool sounding, int *points, int *vowels)
         *vowels += vowel ? 1 : 0;
     }
 }
-} // namespace
 
-int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matched)
+// @p sounding: a "y" that sounds as a vowel counts as one.
+int unmatchedCostOf(QStringView item, QStringView query, size_t matched, bool sounding)
 {
     int itemPoints = 0;
     int itemVowels = 0;
     int queryPoints = 0;
     int queryVowels = 0;
-    countPoints(item, false, &itemPoints, &itemVowels);
-    countPoints(query, false, &queryPoints, &queryVowels);
+    countPoints(item, sounding, &itemPoints, &itemVowels);
+    countPoints(query, sounding, &queryPoints, &queryVowels);
     const int unmatched = std::max(0, itemPoints - int(matched));
     // The typed vowels matched vowels of the item; the others were left out.
     const int vowels = std::min(unmatched, std::max(0, itemVowels - queryVowels));
     return PenaltyUnmatchedVowel * vowels + PenaltyUnmatchedOther * (unmatched - vowels);
 }
+} // namespace
+
+int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matched)
+{
+    return unmatchedCostOf(item, query, matched, false);
+}
 
 int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matched, quint8 tier)
 {
-    if (tier != TierFuzzy) {
-        return unmatchedCost(item, query, matched);
-    }
-    int itemPoints = 0;
-    int itemVowels = 0;
-    int queryPoints = 0;
-    int queryVowels = 0;
-    countPoints(item, true, &itemPoints, &itemVowels);
-    countPoints(query, true, &queryPoints, &queryVowels);
-    const int unmatched = std::max(0, itemPoints - int(matched));
-    const int vowels = std::min(unmatched, std::max(0, itemVowels - queryVowels));
-    return PenaltyUnmatchedVowel * vowels + PenaltyUnmatchedOther * (unmatched - vowels);
+    return unmatchedCostOf(item, query, matched, tier == TierFuzzy);
 }
 
 void ZelMatcher::syllableStarts(const std::vector<char32_t> &points, const std::vector<bool> &wordStarts,

@@ -848,7 +848,7 @@ std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt)
     for (size_t c = 0; c < chunks; ++c) {
         const size_t begin = c * chunk;
         if (size != begin) {
-            // Close the gap that the texts left out of the stretches before left.
+            // Move up past the texts that the stretches before left out.
             std::copy_n(keys.begin() + qptrdiff(begin), kept[c], keys.begin() + qptrdiff(size));
             std::copy_n(nextKeys.begin() + qptrdiff(begin), kept[c], nextKeys.begin() + qptrdiff(size));
             std::copy_n(order.begin() + qptrdiff(begin), kept[c], order.begin() + qptrdiff(size));

@@ -877,7 +877,7 @@ void ZelCompletion::insertItems(const QStringList &items)
         // The texts of a group lie all over the list: gathered first, with
         // nothing to wait for between them, then fetched ahead.
         // In stretches side by side, like the keys before.
-        constexpr size_t chunk = 16384;
+        constexpr size_t chunk = ZelCompTree::bulkStretch;
         std::vector<Entry> grouped(order.size());
         ZelWorkers::run((order.size() + chunk - 1) / chunk, [&](size_t c) {
             const size_t end = std::min(order.size(), (c + 1) * chunk);

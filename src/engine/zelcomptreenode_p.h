@@ -282,6 +282,13 @@ namespace ZelCompTree
  * add anything to the tree are in it. Empty when the texts are sorted in
  * some way already (or too few to be worth it): then add them all in turn.
  */
+/** How many items of a long list a thread reads at a time in the bulk insertion. */
+#ifdef ZEL_COMPTREE_CHUNK
+constexpr size_t bulkStretch = ZEL_COMPTREE_CHUNK; // the fuzz build's small lists
+#else
+constexpr size_t bulkStretch = 16384;
+#endif
+
 template<typename TextAt>
 std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt);
 
@@ -814,11 +821,7 @@ std::vector<quint32> groupedOrder(qsizetype count, const TextAt &textAt)
     // several threads keep more of them under way. Texts that add nothing
     // (empty, or with a U+0000) stay out: they would count as a first
     // appearance of characters that never make a node.
-#ifdef ZEL_COMPTREE_CHUNK
-    constexpr size_t chunk = ZEL_COMPTREE_CHUNK; // the fuzz build's small lists
-#else
-    constexpr size_t chunk = 16384;
-#endif
+    constexpr size_t chunk = bulkStretch;
     const size_t total = size_t(count);
     const size_t chunks = (total + chunk - 1) / chunk;
     std::vector<quint64> keys(total);

@@ -9,6 +9,7 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QLocale>
 #include <QMap>
 #include <QSet>
 
@@ -773,6 +774,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // The default sorter compares texts by code unit where the locale's
+    // collation allows it: inputs take turns between a locale where it
+    // allows nothing else, one where it allows it for some units and one
+    // where it does not (Danish "aa" sorts after "z"). Chosen by the size,
+    // so that an input means what it meant before.
+    static const QLocale locales[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                      QLocale(QLocale::Danish, QLocale::Denmark)};
+    QLocale::setDefault(locales[size % 3]);
     ZelFuzzReader in(data, size);
     Harness h;
     h.run(in);

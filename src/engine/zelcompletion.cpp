@@ -2,6 +2,7 @@
 #include "zelcompletion_p.h"
 
 #include "zelcomptreenode_p.h"
+#include "zelworkers_p.h"
 #include "zelzoneallocator_p.h"
 
 #include <QCollator>
@@ -10,7 +11,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // ---- match accumulator
@@ -150,14 +153,191 @@ const QCollator &defaultCollator()
     }
     return cached->collator;
 }
+
+// ASCII code units among which a locale collates exactly as by code unit:
+// two strings made of them only compare as their code units do, so the
+// sorter needs no collator for them (a comparison costs 30 to 100 ns in a
+// real locale, a code unit comparison a few).
+class PlainUnits
+{
+public:
+    bool covers(const QString &text) const
+    {
+        for (const QChar c : text) {
+            if (!isPlain(c.unicode())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether @p text is plain and, if so, below @p plainBefore by code unit:
+    // one pass over it, for the neighbours of a long list.
+    struct Step {
+        bool plain;
+        bool below;
+    };
+    Step stepAfter(const QString &plainBefore, const QString &text) const
+    {
+        const char16_t *before = reinterpret_cast<const char16_t *>(plainBefore.constData());
+        const char16_t *here = reinterpret_cast<const char16_t *>(text.constData());
+        const qsizetype beforeSize = plainBefore.size();
+        const qsizetype size = text.size();
+        qsizetype i = 0;
+        // The shared start, then the rest only for whether it is plain.
+        while (i < size && i < beforeSize && here[i] == before[i]) {
+            ++i;
+        }
+        const bool below = i < size ? i < beforeSize && here[i] < before[i] : size < beforeSize;
+        for (; i < size; ++i) {
+            if (!isPlain(here[i])) {
+                return {false, false};
+            }
+        }
+        return {true, below};
+    }
+
+    void add(const QString &units)
+    {
+        for (const QChar c : units) {
+            m_plain[c.unicode()] = true;
+        }
+    }
+
+private:
+    bool isPlain(char16_t u) const
+    {
+        return u < 128 && m_plain[u];
+    }
+
+    bool m_plain[128] = {};
+};
+
+// Whether every string of up to @p depth of @p units (in code unit order),
+// taken in code unit order, collates strictly above the one before it, and
+// so the collation of all of them is their code unit order. Shared out by
+// the first unit.
+bool collatesByCodeUnit(const QString &units, int depth)
+{
+    std::atomic<bool> plain{true};
+    ZelWorkers::run(size_t(units.size()), [&units, depth, &plain](size_t first) {
+        const QCollator &collator = defaultCollator();
+        // The string just before this first unit's: the one before it
+        // followed by the last unit as often as there is room.
+        QString previous;
+        if (first > 0) {
+            previous = QString(units.at(qsizetype(first) - 1)) + QString(depth - 1, units.back());
+        }
+        std::vector<qsizetype> at{qsizetype(first)};
+        QString text(units.at(qsizetype(first)));
+        for (;;) {
+            if (!plain.load(std::memory_order_relaxed)) {
+                return;
+            }
+            if (!previous.isEmpty() && collator.compare(previous, text) >= 0) {
+                plain = false;
+                return;
+            }
+            previous = text;
+            // The next string depth first: one unit longer, else the last
+            // unit that can grow grown by one.
+            if (text.size() < depth) {
+                at.push_back(0);
+                text.append(units.at(0));
+                continue;
+            }
+            while (text.size() > 1 && at.back() == units.size() - 1) {
+                at.pop_back();
+                text.chop(1);
+            }
+            if (text.size() == 1) {
+                return;
+            }
+            text[text.size() - 1] = units.at(++at.back());
+        }
+    });
+    return plain;
+}
+
+// The plain units of the default locale, found once a locale by probing
+// its collator: the lower-case letters (every string of up to three, which
+// catches contractions such as "ch" or "aa" and letters that tie or sort
+// apart), then digits, the apostrophe and a few other marks where each
+// keeps the order (every string of up to two with them). A locale that
+// fails on the letters has none.
+PlainUnits defaultPlainUnits()
+{
+    static std::mutex mutex;
+    static std::vector<std::pair<QLocale, PlainUnits>> known;
+    const QLocale locale;
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const auto &entry : known) {
+        if (entry.first == locale) {
+            return entry.second;
+        }
+    }
+    PlainUnits plain;
+    QString units = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    if (collatesByCodeUnit(units, 3)) {
+        for (const QString &more : {QStringLiteral("0123456789"), QStringLiteral("'"), QStringLiteral(" "),
+                                    QStringLiteral("-"), QStringLiteral(".")}) {
+            QString wider = units + more;
+            std::sort(wider.begin(), wider.end());
+            if (collatesByCodeUnit(wider, 2)) {
+                units = wider;
+            }
+        }
+        plain.add(units);
+    }
+    known.emplace_back(locale, plain);
+    return plain;
+}
+
+// Where @p holds stops in [@p begin, @p end) (it holds on a leading part):
+// probes 1, 2, 4, ... items in, then a binary search in the last step, so a
+// short part costs few comparisons however long the range.
+template<typename It, typename Holds>
+It gallopFromFront(It begin, It end, Holds holds)
+{
+    qsizetype known = 0;
+    const qsizetype size = end - begin;
+    for (qsizetype step = 1; known < size; step *= 2) {
+        const qsizetype probe = std::min(size, known + step) - 1;
+        if (!holds(begin[probe])) {
+            return std::partition_point(begin + known, begin + probe, holds);
+        }
+        known = probe + 1;
+    }
+    return end;
+}
+
+// Where the trailing part of [@p begin, @p end) on which @p holds holds
+// starts, probing from the end.
+template<typename It, typename Holds>
+It gallopFromBack(It begin, It end, Holds holds)
+{
+    qsizetype known = 0;
+    const qsizetype size = end - begin;
+    for (qsizetype step = 1; known < size; step *= 2) {
+        const qsizetype probe = std::min(size, known + step);
+        if (!holds(*(end - probe))) {
+            return std::partition_point(end - probe + 1, end - known, [&holds](const auto &item) {
+                return !holds(item);
+            });
+        }
+        known = probe;
+    }
+    return begin;
+}
+}
+
+void ZelCompletionPrivate::prepareDefaultSorter()
+{
+    (void)defaultPlainUnits();
 }
 
 void ZelCompletionPrivate::defaultSorter(QStringList &list)
 {
-    const QCollator &collator = defaultCollator();
-    const auto less = [&collator](const QString &a, const QString &b) {
-        return collator.compare(a, b) < 0;
-    };
     // A stable sort that takes the runs already in order as they come: the
     // matches of a tree filled in Sorted order arrive in code unit order,
     // which collation mostly keeps, so a sort costs about one comparison per
@@ -165,36 +345,78 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
     if (list.size() < 2) {
         return;
     }
+    const QCollator &collator = defaultCollator();
+    // Finding out which units are plain costs a few hundred comparisons a
+    // core, once a locale: worth it for long lists only.
+    const PlainUnits plain = list.size() >= plainSortFrom ? defaultPlainUnits() : PlainUnits();
+    const auto less = [&collator, &plain](const QString &a, const QString &b) {
+        if (plain.covers(a) && plain.covers(b)) {
+            return a < b;
+        }
+        return collator.compare(a, b) < 0;
+    };
     std::vector<qsizetype> runs;
     runs.push_back(0);
     // Finding the runs is most of the cost of a long list (a comparison is
     // dear in most locales): stretches of it side by side, more than
     // threads, so that a thread that starts late takes fewer.
+#ifdef ZEL_SORT_STRETCH
+    constexpr qsizetype stretch = ZEL_SORT_STRETCH; // the fuzz build's short lists
+#else
     constexpr qsizetype stretch = 2048;
+#endif
     const QStringList &items = list;
+    // Where the item before is below this one; each item is looked at once
+    // for whether it is plain.
+    constexpr qsizetype prefetchAhead = 16;
+    const auto findRuns = [&items, &plain](const QCollator &own, qsizetype begin, qsizetype end,
+                                           std::vector<qsizetype> &starts) {
+        if (begin >= end) {
+            return; // a last stretch that the rounding left empty
+        }
+        bool plainBefore = plain.covers(items.at(begin - 1));
+        for (qsizetype i = begin; i < end; ++i) {
+#if defined(__GNUC__)
+            // Each text is an allocation of its own, just made and mostly
+            // in another core's cache: asking for them well ahead hides
+            // most of the wait.
+            if (i + prefetchAhead < end) {
+                __builtin_prefetch(items.at(i + prefetchAhead).constData());
+            }
+#endif
+            // Plain before: the shared start is plain, so one pass over
+            // this text tells whether it is plain and how the two compare.
+            bool plainHere = false;
+            bool below = false;
+            if (plainBefore) {
+                const PlainUnits::Step step = plain.stepAfter(items.at(i - 1), items.at(i));
+                plainHere = step.plain;
+                below = step.below;
+            } else {
+                plainHere = plain.covers(items.at(i));
+            }
+            if (!plainHere || !plainBefore) {
+                below = own.compare(items.at(i), items.at(i - 1)) < 0;
+            }
+            if (below) {
+                starts.push_back(i);
+            }
+            plainBefore = plainHere;
+        }
+    };
     const size_t stretches = size_t(std::min<qsizetype>(64, (items.size() - 1) / stretch));
     if (stretches > 1) {
         const qsizetype per = (items.size() - 1 + qsizetype(stretches) - 1) / qsizetype(stretches);
         std::vector<std::vector<qsizetype>> starts(stretches);
-        ZelWorkers::run(stretches, [&items, &starts, per](size_t c) {
-            const QCollator &own = defaultCollator();
+        ZelWorkers::run(stretches, [&items, &starts, &findRuns, per](size_t c) {
             const qsizetype begin = 1 + qsizetype(c) * per;
-            const qsizetype end = std::min(items.size(), begin + per);
-            for (qsizetype i = begin; i < end; ++i) {
-                if (own.compare(items.at(i), items.at(i - 1)) < 0) {
-                    starts[c].push_back(i);
-                }
-            }
+            findRuns(defaultCollator(), begin, std::min(items.size(), begin + per), starts[c]);
         });
         for (const std::vector<qsizetype> &s : starts) {
             runs.insert(runs.end(), s.cbegin(), s.cend());
         }
     } else {
-        for (qsizetype i = 1; i < items.size(); ++i) {
-            if (less(items.at(i), items.at(i - 1))) {
-                runs.push_back(i);
-            }
-        }
+        findRuns(collator, 1, items.size(), runs);
     }
     if (runs.size() > size_t(list.size() / 8)) {
         std::stable_sort(list.begin(), list.end(), less);
@@ -203,49 +425,67 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
     runs.push_back(list.size());
     // Two runs need merging only where they overlap: the first one's items
     // up to the second one's first item, and the second one's from the first
-    // one's last item on, are in place already. A few items that collation
-    // moves far (an accented letter sorts after "z" by code unit) find their
-    // place by binary search, one by one; only overlaps of similar length
-    // are merged item by item.
+    // one's last item on, are in place already. Within the overlap, items
+    // mostly come in long stretches from one side (a few items that collation
+    // moves far, an accented letter that sorts after "z" by code unit, split
+    // the list into runs that interleave in large blocks), so each block's
+    // end is found by galloping: a block costs about twice the logarithm of
+    // its length in comparisons, and items alternating one by one two each.
     std::vector<QString> moving;
     const auto mergeRuns = [&less, &moving](QStringList::iterator first, QStringList::iterator middle,
                                             QStringList::iterator last) {
         first = std::upper_bound(first, middle, *middle, less);
         last = std::lower_bound(middle, last, *(middle - 1), less);
-        const qsizetype left = middle - first;
-        const qsizetype right = last - middle;
-        const qsizetype shorter = std::min(left, right);
-        qsizetype steps = 1;
-        for (qsizetype longer = std::max(left, right); longer > 1; longer /= 2) {
-            ++steps;
-        }
-        if (shorter * steps >= left + right) {
-            std::inplace_merge(first, middle, last, less);
-            return;
-        }
-        if (right <= left) {
-            // Each item of the second run goes after the first run's items
-            // that do not sort above it, the last one first.
+        if (last - middle <= middle - first) {
+            // The second run's overlap aside; the largest items go to the
+            // end first. An item of the first run that ties one of the
+            // second stays ahead of it.
             moving.assign(std::make_move_iterator(middle), std::make_move_iterator(last));
             QStringList::iterator end = middle;
             QStringList::iterator to = last;
-            for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
-                const QStringList::iterator at = std::upper_bound(first, end, *it, less);
+            auto kept = moving.end();
+            while (kept != moving.begin()) {
+                const QString &largest = *(kept - 1);
+                const QStringList::iterator at = gallopFromBack(first, end, [&less, &largest](const QString &s) {
+                    return less(largest, s);
+                });
                 to = std::move_backward(at, end, to);
-                *--to = std::move(*it);
                 end = at;
+                if (end == first) {
+                    std::move_backward(moving.begin(), kept, to);
+                    break;
+                }
+                const QString &before = *(end - 1);
+                const auto from = gallopFromBack(moving.begin(), kept, [&less, &before](const QString &s) {
+                    return !less(s, before);
+                });
+                to = std::move_backward(from, kept, to);
+                kept = from;
             }
         } else {
-            // Each item of the first run goes before the second run's items
-            // that do not sort below it, the first one first.
+            // The first run's overlap aside; the smallest items go to the
+            // front first.
             moving.assign(std::make_move_iterator(first), std::make_move_iterator(middle));
             QStringList::iterator begin = middle;
             QStringList::iterator to = first;
-            for (QString &item : moving) {
-                const QStringList::iterator at = std::lower_bound(begin, last, item, less);
+            auto next = moving.begin();
+            while (next != moving.end()) {
+                const QString &smallest = *next;
+                const QStringList::iterator at = gallopFromFront(begin, last, [&less, &smallest](const QString &s) {
+                    return less(s, smallest);
+                });
                 to = std::move(begin, at, to);
-                *to++ = std::move(item);
                 begin = at;
+                if (begin == last) {
+                    std::move(next, moving.end(), to);
+                    break;
+                }
+                const QString &after = *begin;
+                const auto until = gallopFromFront(next, moving.end(), [&less, &after](const QString &s) {
+                    return !less(after, s);
+                });
+                to = std::move(next, until, to);
+                next = until;
             }
         }
     };
@@ -895,6 +1135,12 @@ void ZelCompletion::insertItems(const QStringList &items)
     }
     if (added) {
         d->matchesValid = false;
+        // Finding out how the locale collates (and the collators of the
+        // worker threads) costs milliseconds once: here rather than at the
+        // first keystroke.
+        if (sorted && d->usesDefaultSorter && count >= ZelCompletionPrivate::plainSortFrom) {
+            ZelCompletionPrivate::prepareDefaultSorter();
+        }
     }
     if (d->matcher) {
         // The match index takes the items in their own order.

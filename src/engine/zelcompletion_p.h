@@ -150,6 +150,16 @@ public:
     }
 
     static void defaultSorter(QStringList &list);
+    // Readies the default sorter for long lists in the default locale, so
+    // that the first keystroke does not pay for it.
+    static void prepareDefaultSorter();
+    // How long a list must be for the default sorter to compare plain texts
+    // by code unit.
+#ifdef ZEL_SORT_PLAIN_FROM
+    static constexpr qsizetype plainSortFrom = ZEL_SORT_PLAIN_FROM; // the fuzz build's short lists
+#else
+    static constexpr qsizetype plainSortFrom = 512;
+#endif
 
     /** Creates, updates or drops the match index for the match settings. */
     void updateMatcher();

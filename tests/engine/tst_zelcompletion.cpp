@@ -570,6 +570,61 @@ private Q_SLOTS:
         QCOMPARE(c.allMatches(S("x")), expected);
     }
 
+    void defaultSorterInLocales_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("sortedTree");
+        // Letters and marks that most locales collate in code unit order,
+        // and what some tailor: "aa" after "z" (Danish), "ch" after "h"
+        // (Czech), "cs" and "sz" as letters of their own (Hungarian), "y"
+        // beside "i" (Lithuanian), "ll" and "dd" (Welsh), marks that sort
+        // apart from their code units ("-" before "'") or are ignored.
+        for (const char *locale :
+             {"en_US", "de_DE", "da_DK", "cs_CZ", "hu_HU", "lt_LT", "cy_GB", "sv_SE", "th_TH", "ja_JP", "C"}) {
+            for (bool sortedTree : {true, false}) {
+                QTest::addRow("%s, %s tree", locale, sortedTree ? "sorted" : "insertion")
+                    << QString::fromLatin1(locale) << sortedTree;
+            }
+        }
+    }
+
+    void defaultSorterInLocales()
+    {
+        // Long lists (the sorter then compares most pairs by code unit
+        // where the locale allows it) give the stable sort by the locale's
+        // collation whatever the locale tailors.
+        QFETCH(QString, locale);
+        QFETCH(bool, sortedTree);
+        const QStringList pieces{S("a"), S("aa"), S("b"), S("c"),  S("ch"), S("cs"), S("d"), S("dd"),
+                                 S("h"), S("i"),  S("l"), S("ll"), S("s"),  S("sz"), S("y"), S("z"),
+                                 S("'"), S("-"),  S("."), S(" "),  S("0"),  S("9"),  S("A"), S("\u00e1")};
+        QRandomGenerator rng(7);
+        QStringList items;
+        for (int i = 0; i < 4000; ++i) {
+            QString t = S("x");
+            const int length = 1 + int(rng.bounded(5));
+            for (int k = 0; k < length; ++k) {
+                t += pieces.at(rng.bounded(int(pieces.size())));
+            }
+            items.append(t);
+        }
+        QLocale::setDefault(QLocale(locale));
+        ZelCompletion c;
+        c.setOrder(sortedTree ? ZelCompletion::Sorted : ZelCompletion::Insertion);
+        c.setItems(items);
+        c.setOrder(ZelCompletion::Insertion);
+        QStringList expected = c.allMatches(S("x"));
+        c.setOrder(ZelCompletion::Sorted);
+        QCollator collator{QLocale(locale)};
+        collator.setCaseSensitivity(Qt::CaseSensitive);
+        std::stable_sort(expected.begin(), expected.end(), [&collator](const QString &a, const QString &b) {
+            return collator.compare(a, b) < 0;
+        });
+        const QStringList sorted = c.allMatches(S("x"));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(sorted, expected);
+    }
+
     void defaultSorterShortRunFirst()
     {
         // Every item its own branch, so the search lists them as given: a

@@ -312,22 +312,11 @@ It gallopFromFront(It begin, It end, Holds holds)
 }
 
 // Where the trailing part of [@p begin, @p end) on which @p holds holds
-// starts, probing from the end.
+// starts: the same, probing from the end.
 template<typename It, typename Holds>
 It gallopFromBack(It begin, It end, Holds holds)
 {
-    qsizetype known = 0;
-    const qsizetype size = end - begin;
-    for (qsizetype step = 1; known < size; step *= 2) {
-        const qsizetype probe = std::min(size, known + step);
-        if (!holds(*(end - probe))) {
-            return std::partition_point(end - probe + 1, end - known, [&holds](const auto &item) {
-                return !holds(item);
-            });
-        }
-        known = probe;
-    }
-    return begin;
+    return gallopFromFront(std::make_reverse_iterator(end), std::make_reverse_iterator(begin), holds).base();
 }
 }
 

@@ -81,6 +81,22 @@ protected:
         matches->append(0, S("<weighted>"));
     }
 };
+
+// What the default sorter must make of the matches of @p text: the search's
+// order, sorted stably by the default locale's collation. Leaves @p c in
+// Sorted order.
+QStringList stablyCollated(ZelCompletion &c, const QString &text)
+{
+    c.setOrder(ZelCompletion::Insertion);
+    QStringList expected = c.allMatches(text);
+    c.setOrder(ZelCompletion::Sorted);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::stable_sort(expected.begin(), expected.end(), [&collator](const QString &a, const QString &b) {
+        return collator.compare(a, b) < 0;
+    });
+    return expected;
+}
 }
 
 class TestZelCompletion : public QObject
@@ -559,14 +575,7 @@ private Q_SLOTS:
         ZelCompletion c;
         c.setOrder(sortedTree ? ZelCompletion::Sorted : ZelCompletion::Insertion);
         c.setItems(items);
-        c.setOrder(ZelCompletion::Insertion);
-        QStringList expected = c.allMatches(S("x"));
-        c.setOrder(ZelCompletion::Sorted);
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseSensitive);
-        std::stable_sort(expected.begin(), expected.end(), [&collator](const QString &a, const QString &b) {
-            return collator.compare(a, b) < 0;
-        });
+        const QStringList expected = stablyCollated(c, S("x"));
         QCOMPARE(c.allMatches(S("x")), expected);
     }
 
@@ -612,14 +621,7 @@ private Q_SLOTS:
         ZelCompletion c;
         c.setOrder(sortedTree ? ZelCompletion::Sorted : ZelCompletion::Insertion);
         c.setItems(items);
-        c.setOrder(ZelCompletion::Insertion);
-        QStringList expected = c.allMatches(S("x"));
-        c.setOrder(ZelCompletion::Sorted);
-        QCollator collator{QLocale(locale)};
-        collator.setCaseSensitivity(Qt::CaseSensitive);
-        std::stable_sort(expected.begin(), expected.end(), [&collator](const QString &a, const QString &b) {
-            return collator.compare(a, b) < 0;
-        });
+        const QStringList expected = stablyCollated(c, S("x"));
         const QStringList sorted = c.allMatches(S("x"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(sorted, expected);
@@ -641,6 +643,28 @@ private Q_SLOTS:
         c.setOrder(ZelCompletion::Sorted);
         QStringList expected = items.mid(2);
         expected.insert(1, S("x\u00e1"));
+        expected.append(S("xz"));
+        QCOMPARE(c.allMatches(S("x")), expected);
+    }
+
+    void defaultSorterLongRunFirst()
+    {
+        // The mirror case: a long run holding "xá", then a short one that
+        // starts below it and holds "xa\u0301", which collates equal to it.
+        // The stable sort keeps "xá" ahead of it.
+        QStringList items{S("x\u00e1")};
+        for (char letter = 'b'; letter <= 'y'; ++letter) {
+            items.append(S("x") + QLatin1Char(letter));
+        }
+        items << S("xa") << S("xa\u0301") << S("xz");
+        ZelCompletion c;
+        c.setItems(items);
+        QCOMPARE(c.allMatches(S("x")), items);
+        c.setOrder(ZelCompletion::Sorted);
+        QStringList expected = items.mid(1, 24);
+        expected.prepend(S("x\u00e1"));
+        expected.prepend(S("xa"));
+        expected.insert(2, S("xa\u0301"));
         expected.append(S("xz"));
         QCOMPARE(c.allMatches(S("x")), expected);
     }

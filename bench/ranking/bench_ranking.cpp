@@ -640,8 +640,10 @@ int main(int argc, char **argv)
                 } else if (misses > 0) {
                     const QStringList got = texts(ours.rankedMatches(q.text, 10));
                     if (rankOf(got, q.target) != 0) {
-                        std::printf("miss %s %s -> %s: %s\n", qPrintable(k.name), qPrintable(q.text),
-                                    qPrintable(q.target), qPrintable(got.mid(0, misses).join(QLatin1Char(' '))));
+                        std::printf("miss %s %s -> %s: %s%s%s\n", qPrintable(k.name), qPrintable(q.text),
+                                    qPrintable(q.target), qPrintable(got.mid(0, misses).join(QLatin1String(" | "))),
+                                    useFzf && rankOf(fzf[i], q.target) == 0 ? "  (fzf first: " : "",
+                                    useFzf && rankOf(fzf[i], q.target) == 0 ? "yes)" : "");
                     }
                 }
                 r.naive.add(rankOf(naive.top(q.text, 10), q.target));

@@ -14,7 +14,12 @@
 
     Usage: zelcompletion-bench-keystrokes [--words N] [--rounds N] [--dict FILE] [--markdown]
                                           [--slowest N] [--by-rows] [--no-qcompleter] [--orders]
+                                          [--kinds] [--items N] [--letters N]
     --orders adds the dropdown modes over the same words in Sorted and Weighted order.
+    --kinds adds the dropdown modes with every match kind on (folded) and a
+    QCompleter with MatchContains, and compares each with prefix completion.
+    --items N adds two-word phrases of the words until there are N items.
+    --letters N types at most the first N letters of each word.
     Other arguments (such as Google Benchmark options from scripts/bench) are ignored.
 */
 
@@ -134,7 +139,7 @@ bool isTypable(const QString &word)
     return true;
 }
 
-std::vector<Keystroke> makeScript(const QStringList &words, int wordCount)
+std::vector<Keystroke> makeScript(const QStringList &words, int wordCount, int maxLetters)
 {
     std::mt19937 rng(scriptSeed);
     std::uniform_int_distribution<qsizetype> pick(0, words.size() - 1);
@@ -147,7 +152,8 @@ std::vector<Keystroke> makeScript(const QStringList &words, int wordCount)
             continue;
         }
         ++drawn;
-        for (int i = 0; i < word.size(); ++i) {
+        const int letters = maxLetters > 0 ? std::min(int(word.size()), maxLetters) : int(word.size());
+        for (int i = 0; i < letters; ++i) {
             const QChar c = word.at(i);
             const Qt::Key key = Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a'));
             script.push_back({key, QString(c)});
@@ -160,6 +166,22 @@ std::vector<Keystroke> makeScript(const QStringList &words, int wordCount)
         script.back().endOfWord = true;
     }
     return script;
+}
+
+// The words, then two-word phrases of random words up to @p count items.
+QStringList withPhrases(const QStringList &words, qsizetype count)
+{
+    QStringList items = words;
+    std::set<QString> seen(words.cbegin(), words.cend());
+    std::mt19937 rng(scriptSeed + 1);
+    std::uniform_int_distribution<qsizetype> pick(0, words.size() - 1);
+    while (items.size() < count) {
+        const QString phrase = words.at(pick(rng)) + QLatin1Char(' ') + words.at(pick(rng));
+        if (seen.insert(phrase).second) {
+            items.append(phrase);
+        }
+    }
+    return items;
 }
 
 void flushEvents()
@@ -261,6 +283,9 @@ std::unique_ptr<Subject> lineEditSubject(ZelCompletion::CompletionMode mode, Zel
             .arg(mode == ZelCompletion::CompletionDropdown           ? QStringLiteral("CompletionDropdown")
                      : mode == ZelCompletion::CompletionDropdownAuto ? QStringLiteral("CompletionDropdownAuto")
                                                                      : QStringLiteral("CompletionAuto"));
+    if (completion->matchKinds() != ZelCompletion::Prefix) {
+        subject->name += QStringLiteral(", all match kinds");
+    }
     if (completion->order() == ZelCompletion::Sorted) {
         subject->name += QStringLiteral(", Sorted order");
     } else if (completion->order() == ZelCompletion::Weighted) {
@@ -285,7 +310,7 @@ std::unique_ptr<Subject> lineEditSubject(ZelCompletion::CompletionMode mode, Zel
 }
 
 // maxVisibleRows 0 keeps QCompleter's default (7 rows shown at once).
-std::unique_ptr<Subject> completerSubject(const QStringList &words, int maxVisibleRows = 0)
+std::unique_ptr<Subject> completerSubject(const QStringList &words, int maxVisibleRows = 0, bool contains = false)
 {
     auto subject = std::make_unique<Subject>();
     subject->window = std::make_unique<QWidget>();
@@ -300,10 +325,17 @@ std::unique_ptr<Subject> completerSubject(const QStringList &words, int maxVisib
     if (maxVisibleRows > 0) {
         completer->setMaxVisibleItems(maxVisibleRows);
     }
+    if (contains) {
+        completer->setFilterMode(Qt::MatchContains);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+    }
     edit->setCompleter(completer);
     subject->edit = edit;
     subject->name = maxVisibleRows > 0 ? QStringLiteral("QLineEdit + QCompleter, %1 rows shown").arg(maxVisibleRows)
                                        : QStringLiteral("QLineEdit + QCompleter");
+    if (contains) {
+        subject->name += QStringLiteral(", MatchContains");
+    }
     subject->rows = [completer]() {
         return completer->popup()->isVisible() ? completer->completionCount() : 0;
     };
@@ -330,6 +362,9 @@ int main(int argc, char **argv)
     bool markdown = false;
     bool withCompleter = true;
     bool withOrders = false;
+    bool withKinds = false;
+    qsizetype itemCount = 0;
+    int maxLetters = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--words") && i + 1 < args.size()) {
@@ -344,6 +379,12 @@ int main(int argc, char **argv)
             showByRows = true;
         } else if (args.at(i) == QLatin1String("--orders")) {
             withOrders = true;
+        } else if (args.at(i) == QLatin1String("--kinds")) {
+            withKinds = true;
+        } else if (args.at(i) == QLatin1String("--items") && i + 1 < args.size()) {
+            itemCount = args.at(++i).toLongLong();
+        } else if (args.at(i) == QLatin1String("--letters") && i + 1 < args.size()) {
+            maxLetters = args.at(++i).toInt();
         } else if (args.at(i) == QLatin1String("--no-qcompleter")) {
             // For profiling the line edit alone; no ratios are printed then.
             withCompleter = false;
@@ -353,8 +394,9 @@ int main(int argc, char **argv)
     }
 
     bool generated = false;
-    const QStringList words = loadWords(dict, &generated);
-    const std::vector<Keystroke> script = makeScript(words, wordCount);
+    const QStringList wordList = loadWords(dict, &generated);
+    const std::vector<Keystroke> script = makeScript(wordList, wordCount, maxLetters);
+    const QStringList words = itemCount > wordList.size() ? withPhrases(wordList, itemCount) : wordList;
     std::printf("items: %lld (%s), script: %d words, %zu keystrokes, %d rounds, platform %s\n",
                 static_cast<long long>(words.size()), generated ? "generated" : qPrintable(dict), wordCount,
                 script.size(), rounds, qPrintable(QGuiApplication::platformName()));
@@ -384,6 +426,28 @@ int main(int argc, char **argv)
             for (auto mode : {ZelCompletion::CompletionDropdown, ZelCompletion::CompletionDropdownAuto}) {
                 subjects.push_back(lineEditSubject(mode, c));
             }
+        }
+    }
+    // Each run with every kind on, beside the run it is compared with.
+    std::vector<std::pair<size_t, size_t>> kindPairs;
+    ZelCompletion anyPart;
+    if (withKinds) {
+        anyPart.setSoundsEnabled(false);
+        anyPart.setItems(words);
+        anyPart.setMatchKinds(ZelCompletion::AllMatchKinds);
+        anyPart.setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+        // The index and its sorted tables are made at the first search, not
+        // at the first timed key.
+        anyPart.makeCompletion(QStringLiteral("q"));
+        const size_t prefixDropdown = withCompleter ? 2 : 0;
+        for (size_t k = 0; k < 2; ++k) {
+            const auto mode = k == 0 ? ZelCompletion::CompletionDropdown : ZelCompletion::CompletionDropdownAuto;
+            kindPairs.emplace_back(prefixDropdown + k, subjects.size());
+            subjects.push_back(lineEditSubject(mode, &anyPart));
+        }
+        if (withCompleter) {
+            kindPairs.emplace_back(0, subjects.size());
+            subjects.push_back(completerSubject(words, 0, true));
         }
     }
 
@@ -456,6 +520,20 @@ int main(int argc, char **argv)
         }
     }
 
+    if (!kindPairs.empty()) {
+        std::printf(markdown
+                        ? "\n| Run | prefix only median ms | p99 ms | any part median ms | p99 ms | median / prefix "
+                          "only | p99 / prefix only |\n|---|---:|---:|---:|---:|---:|---:|\n"
+                        : "\nmatching any part against prefix only:\n");
+        for (const auto &[prefix, kinds] : kindPairs) {
+            const Stats &a = results[prefix];
+            const Stats &b = results[kinds];
+            std::printf(markdown ? "| %s | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f |\n"
+                                 : "%-42s prefix %8.3f / %8.3f ms, any part %8.3f / %8.3f ms: x%.2f, p99 x%.2f\n",
+                        qPrintable(b.name), a.median, a.p99, b.median, b.p99, b.median / a.median, b.p99 / a.p99);
+        }
+    }
+
     for (const Stats &s : results) {
         if (!s.slowest.empty()) {
             std::printf("\nslowest keystrokes, %s:\n", qPrintable(s.name));
@@ -467,11 +545,25 @@ int main(int argc, char **argv)
 
     bool ok = true;
     for (size_t i = withCompleter ? 2 : 0; i < results.size(); ++i) {
+        if (!results[i].name.startsWith(QLatin1String("ZelLineEdit"))) {
+            continue;
+        }
         if (results[i].p99 > 16.0) {
             std::printf("target missed: %s p99 %.3f ms > 16 ms\n", qPrintable(results[i].name), results[i].p99);
             ok = false;
         }
-        if (withCompleter && results[i].median > base.median) {
+        const auto pair = std::find_if(kindPairs.cbegin(), kindPairs.cend(), [i](const std::pair<size_t, size_t> &p) {
+            return p.second == i;
+        });
+        if (pair != kindPairs.cend()) {
+            // Matching any part: within twice the prefix completion's median.
+            const Stats &prefix = results[pair->first];
+            if (results[i].median > 2 * prefix.median) {
+                std::printf("target missed: %s median %.3f ms > twice prefix completion's %.3f ms\n",
+                            qPrintable(results[i].name), results[i].median, prefix.median);
+                ok = false;
+            }
+        } else if (withCompleter && results[i].median > base.median) {
             std::printf("target missed: %s median %.3f ms > QCompleter's %.3f ms\n", qPrintable(results[i].name),
                         results[i].median, base.median);
             ok = false;

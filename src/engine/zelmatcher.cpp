@@ -72,6 +72,11 @@ constexpr int PenaltyGapStart = 3; // plus 1 per further skipped character
 // BonusSyllableStart.
 constexpr int BonusSyllableStart = 11;
 constexpr int BonusWordSyllable = 4;
+// Word-start matches: per typed word that is a whole word of the item, and
+// per word of the item that no typed word starts (each the worth of four
+// letters that were not typed).
+constexpr int BonusWholeWord = 64;
+constexpr int PenaltyUntouchedWord = 64;
 
 // Above these sizes a fuzzy match is aligned greedily rather than optimally.
 constexpr int MaxOptimalQuery = 64;
@@ -1486,18 +1491,16 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
     case TierPrefix:
         contiguous(0, m_query.size());
         return;
-    case TierWordStart:
-        for (const QStringView word : m_queryWords) {
-            for (qsizetype p = 0; p + word.size() <= f.size(); ++p) {
-                if (isWordStart(e.foldStart + size_t(p)) && f.mid(p, word.size()) == word) {
-                    contiguous(p, word.size());
-                    break;
-                }
-            }
+    case TierWordStart: {
+        std::vector<std::pair<qsizetype, qsizetype>> spans;
+        wordSpans(entry, spans);
+        for (const auto &[start, length] : spans) {
+            contiguous(start, length);
         }
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         return;
+    }
     case TierSubstring:
         contiguous(f.indexOf(QStringView(m_query)), m_query.size());
         return;
@@ -1598,6 +1601,84 @@ void ZelMatcher::scoreHits(std::vector<Hit>::iterator begin, std::vector<Hit>::i
     });
 }
 
+void ZelMatcher::wordSpans(quint32 entry, std::vector<std::pair<qsizetype, qsizetype>> &spans) const
+{
+    // Each typed word takes a word of its own where the item has one; the
+    // longer typed words choose first, so that "re rem" finds "rem" in
+    // "remit" and "re" in "reason" rather than both in "remit".
+    const Entry &e = m_entries[entry];
+    const QStringView f = foldedView(entry);
+    std::vector<size_t> order(m_queryWords.size());
+    for (size_t w = 0; w < order.size(); ++w) {
+        order[w] = w;
+    }
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return m_queryWords[a].size() > m_queryWords[b].size();
+    });
+    std::vector<qsizetype> chosen(m_queryWords.size(), -1);
+    for (const size_t w : order) {
+        const QStringView word = m_queryWords[w];
+        qsizetype first = -1;
+        for (qsizetype p = 0; p + word.size() <= f.size(); ++p) {
+            if (!isWordStart(e.foldStart + size_t(p)) || f.mid(p, word.size()) != word) {
+                continue;
+            }
+            if (first < 0) {
+                first = p;
+            }
+            if (std::find(chosen.cbegin(), chosen.cend(), p) == chosen.cend()) {
+                chosen[w] = p;
+                break;
+            }
+        }
+        if (chosen[w] < 0) {
+            chosen[w] = first;
+        }
+    }
+    spans.clear();
+    for (size_t w = 0; w < chosen.size(); ++w) {
+        if (chosen[w] >= 0) {
+            spans.emplace_back(chosen[w], m_queryWords[w].size());
+        }
+    }
+}
+
+int ZelMatcher::fitBonus(quint32 entry, quint8 tier) const
+{
+    if (tier != TierWordStart) {
+        return 0;
+    }
+    // A typed word that is a whole word of the item was typed to its end:
+    // "vi astr" is more likely "vi astronomy" than "vies astronomic".
+    const Entry &e = m_entries[entry];
+    const QStringView f = foldedView(entry);
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    wordSpans(entry, spans);
+    int whole = 0;
+    for (const auto &[start, length] : spans) {
+        const qsizetype end = start + length;
+        bool ends = end >= f.size() || isWordStart(e.foldStart + size_t(end));
+        if (!ends) {
+            int units = 1;
+            const char32_t cp = codePointAt(f, end, &units);
+            ends = !isMark(cp) && classOf(cp) == ClassOther;
+        }
+        whole += ends ? 1 : 0;
+    }
+    // Words that no typed word starts: "new york" is "New York" more likely
+    // than "New York Yankees".
+    int untouched = 0;
+    for (qsizetype p = 0; p < f.size(); ++p) {
+        if (isWordStart(e.foldStart + size_t(p))
+            && std::none_of(spans.cbegin(), spans.cend(), [p](const std::pair<qsizetype, qsizetype> &span) {
+                   return span.first == p;
+               })) {
+            ++untouched;
+        }
+    }
+    return BonusWholeWord * whole - PenaltyUntouchedWord * untouched;
+}
+
 int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const
 {
     // Called for every fuzzy match of a search: the buffers stay.
@@ -1607,7 +1688,7 @@ int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const
     static thread_local std::vector<bool> syllables;
     alignment(entry, tier, positions, starts, cpToUnit, &syllables);
     return scoreOf(positions, starts, tier == TierFuzzy ? &syllables : nullptr)
-        - unmatchedCost(foldedView(entry), m_query, positions.size(), tier);
+        - unmatchedCost(foldedView(entry), m_query, positions.size(), tier) + fitBonus(entry, tier);
 }
 
 QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int> &positions,
@@ -1679,7 +1760,7 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
         score = ZelTypoIndex::score(m_queryPoints.size(), typoCost);
     } else {
         score = scoreOf(positions, starts, hit.tier == TierFuzzy ? &syllables : nullptr)
-            - unmatchedCost(foldedView(hit.entry), m_query, positions.size(), hit.tier);
+            - unmatchedCost(foldedView(hit.entry), m_query, positions.size(), hit.tier) + fitBonus(hit.entry, hit.tier);
     }
     ZelMatch::Kind kind = ZelMatch::Fuzzy;
     switch (hit.tier) {

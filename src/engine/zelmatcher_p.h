@@ -225,6 +225,10 @@ private:
     void alignment(quint32 entry, quint8 tier, std::vector<int> &positions, std::vector<bool> &starts,
                    std::vector<int> &cpToUnit, std::vector<bool> *syllables = nullptr) const;
     int scoreHit(quint32 entry, quint8 tier) const;
+    /** Where each typed word matches a word start of @p entry: (folded start, length) per typed word. */
+    void wordSpans(quint32 entry, std::vector<std::pair<qsizetype, qsizetype>> &spans) const;
+    /** What a match of @p tier gains beyond its alignment: typed words that are whole words of the item. */
+    int fitBonus(quint32 entry, quint8 tier) const;
     /** scoreHit() of every hit in [begin, end), on several threads when they are many. */
     void scoreHits(std::vector<Hit>::iterator begin, std::vector<Hit>::iterator end) const;
     QList<ZelMatch::Range> rangesOf(quint32 entry, const std::vector<int> &positions,

@@ -115,6 +115,14 @@ int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matche
 
 int ZelMatcher::unmatchedCost(QStringView item, QStringView query, size_t matched, quint8 tier)
 {
+    if (tier == TierWordStart) {
+        // The rest of each word was not typed, rather than left out of an
+        // abbreviation: every letter costs alike.
+        int itemPoints = 0;
+        int itemVowels = 0;
+        countPoints(item, false, &itemPoints, &itemVowels);
+        return PenaltyUnmatchedOther * std::max(0, itemPoints - int(matched));
+    }
     return unmatchedCostOf(item, query, matched, tier == TierFuzzy);
 }
 

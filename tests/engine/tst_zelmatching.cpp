@@ -294,6 +294,13 @@ private Q_SLOTS:
         QTest::newRow("fuzzy word starts over gaps")
             << ZelCompletion::MatchKinds(ZelCompletion::Fuzzy) << L({"xaxb a_b"}) << S("ab") << L({"xaxb [a]_[b]"});
         QTest::newRow("word starts") << all << L({"New York City"}) << S("ci york") << L({"New [York] [Ci]ty"});
+        // Each typed word on a word of its own where there is one, whichever
+        // word is typed first.
+        QTest::newRow("word starts, one item word each")
+            << all << L({"remit reason"}) << S("re rem") << L({"[rem]it [re]ason"});
+        QTest::newRow("word starts, one item word each, shorter first")
+            << all << L({"remit reason"}) << S("rem re") << L({"[rem]it [re]ason"});
+        QTest::newRow("word starts, one item word for two") << all << L({"remit"}) << S("re rem") << L({"[rem]it"});
         QTest::newRow("surrogate pairs, substring")
             << all << L({"a\xf0\x9f\x98\x80\xf0\x9f\x98\x81z"}) << S("\xf0\x9f\x98\x81")
             << L({"a\xf0\x9f\x98\x80[\xf0\x9f\x98\x81]z"});

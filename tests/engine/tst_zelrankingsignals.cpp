@@ -48,6 +48,13 @@ private Q_SLOTS:
         row("prefix above a better fitting fuzzy match", all, ins, "ab", "abzzzzzzzzzzzzzzzzzzzzzzzzzz", "a b");
         row("prefix above a heavier fuzzy match", all, wei, "ab", "abzzzzzzzzzzzzzzzzzzzzzzzzzz:1", "a b:9");
         row("exact above prefix", all, wei, "ab", "ab:1", "abc:9");
+        row("word starts: each typed word on a word of its own", all, wei, "re rem", "remit reason", "remit raeson");
+        row("word starts: a typed word that is a whole word, over a shorter gap", all, wei, "ab cd", "cdxx ab",
+            "abx cdx");
+        row("word starts: a whole word before a hyphen", all, wei, "ab cd", "cdxx ab-x", "abx cdx-x");
+        // Before unmatched vowels cost less here too, which put the item with
+        // a word more first.
+        row("word starts: an item word not typed, letters alike", all, wei, "yo new", "new yorkbcdfg", "new york aeio");
         row("substring above a shorter fuzzy match", all, wei, "bcd", "xxxxxxxxbcdxxxxxxxx", "bxcd");
         row("other kinds above a heavier typo match", allTypo, wei, "xlyo", "xaxlyo:1", "xylo:9");
         row("typo: more typed characters in place", allTypo, ins, "vscou", "viscous", "scout");

@@ -21,7 +21,7 @@
 // --dump DIR writes the items and the queries (query, tab, target) per kind.
 // --kinds runs only the kinds named; --misses N prints every query whose
 // target did not come first, with our first N results (Prefix | Typo for
-// the typo kinds).
+// the typo kinds; for the others, whether fzf had the target first).
 #include <zelcompletion.h>
 #include <zelmatch.h>
 

@@ -712,6 +712,9 @@ void ZelCompletion::setSorterFunction(SorterFunction sortFunc)
     // list comes from a fresh search.
     d->matches.invalidateSort();
     d->matchesValid = false;
+    if (d->matcher) {
+        d->matcher->invalidateRanking();
+    }
 }
 
 bool ZelCompletion::isEmpty() const

@@ -913,7 +913,7 @@ int ZelMatcher::unitIndex(char16_t u) const
     return it != m_postUnits.end() && *it == u ? int(it - m_postUnits.begin()) : -1;
 }
 
-bool ZelMatcher::searchTopTiers(qsizetype limit)
+bool ZelMatcher::searchTopTiers(qsizetype limit, bool wholeTiers)
 {
     ensureSorted();
     const char16_t *buffer = m_folded.data();
@@ -992,10 +992,14 @@ bool ZelMatcher::searchTopTiers(qsizetype limit)
             return false;
         }
     }
-    // The first @p limit in the items' order, tier by tier.
+    // The first @p limit in the items' order, tier by tier; with
+    // @p wholeTiers every tier that holds some of them, in full.
     qsizetype room = limit;
     auto take = [&](std::vector<quint32> &tier, quint8 t) {
-        const qsizetype n = std::min(room, qsizetype(tier.size()));
+        if (room <= 0) {
+            return;
+        }
+        const qsizetype n = wholeTiers ? qsizetype(tier.size()) : std::min(room, qsizetype(tier.size()));
         if (n < qsizetype(tier.size())) {
             std::nth_element(tier.begin(), tier.begin() + n, tier.end());
         }
@@ -1022,8 +1026,7 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     }
 
     const bool sameItems = m_queryGeneration == m_generation && m_queryKinds == m_kinds;
-    if (sameItems && m_rankingValid && order == m_queryOrder && order != ZelCompletion::Sorted && limit == m_queryLimit
-        && query == m_query) {
+    if (sameItems && m_rankingValid && order == m_queryOrder && limit == m_queryLimit && query == m_query) {
         return m_hits;
     }
     // Every kind is kept by a longer text only where it was kept by the
@@ -1076,10 +1079,21 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     // only needs substring and fuzzy matches: in the items' order it can
     // stop as soon as the substring matches fill the limit.
     bool topTiersDone = false;
-    if (limit > 0 && order == ZelCompletion::Insertion && m_kinds.testFlag(ZelCompletion::Prefix)
+    const bool topTiersApply = limit > 0 && m_kinds.testFlag(ZelCompletion::Prefix)
         && (!m_kinds.testFlag(ZelCompletion::WordStart)
-            || (oneWordAtStart && m_queryWords.front().size() == m_query.size()))) {
-        if (searchTopTiers(limit)) {
+            || (oneWordAtStart && m_queryWords.front().size() == m_query.size()));
+    if (topTiersApply && (order == ZelCompletion::Weighted || order == ZelCompletion::Sorted)) {
+        // The tiers that fill the limit, whole, as each is ranked in full;
+        // when they do not fill it, the scan below finds every tier.
+        if (searchTopTiers(limit, true)) {
+            m_candidatesValid = grown;
+            rankHits(order, sorter, limit);
+            return m_hits;
+        }
+        m_hits.clear();
+    }
+    if (topTiersApply && order == ZelCompletion::Insertion) {
+        if (searchTopTiers(limit, false)) {
             // The previous candidates, if any, hold these matches too.
             m_candidatesValid = grown;
             return m_hits;
@@ -1345,6 +1359,11 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     }
     m_hits.reserve(total);
     for (quint8 t = 0; t < TierNone; ++t) {
+        // The tiers after the one that fills the limit are cut anyway: in
+        // Weighted and Sorted order they need neither scores nor the sorter.
+        if (order != ZelCompletion::Insertion && limit > 0 && m_hits.size() >= size_t(limit)) {
+            break;
+        }
         for (const quint32 entry : tiers[t]) {
             m_hits.push_back(Hit{entry, t, 0});
         }
@@ -1365,20 +1384,64 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             std::partial_sort(fuzzyBegin, last, m_hits.end(), better);
         }
     }
+    if (order != ZelCompletion::Insertion) {
+        rankHits(order, sorter, limit);
+        return m_hits;
+    }
+    if (m_kinds.testFlag(ZelCompletion::Typo) && !enough && (limit <= 0 || m_hits.size() < size_t(limit))) {
+        appendTypoHits(order, sorter);
+    }
+    if (limit > 0 && m_hits.size() > size_t(limit)) {
+        m_hits.resize(size_t(limit));
+    }
+    return m_hits;
+}
+
+void ZelMatcher::rankHits(ZelCompletion::CompOrder order, const ZelCompletion::SorterFunction &sorter, qsizetype limit)
+{
+    // m_hits holds whole tiers, best first, each in the items' order.
     if (order == ZelCompletion::Weighted) {
         scoreHits(m_hits.begin(), m_hits.end());
-        std::stable_sort(m_hits.begin(), m_hits.end(), [this](const Hit &a, const Hit &b) {
-            if (a.tier != b.tier) {
-                return a.tier < b.tier;
+        // Heavier first (signed, as the weighted match lists compare them),
+        // then the better score, then the items' order; of the tier that
+        // fills the limit only the best that fit need their place.
+        struct Key {
+            qint32 weight;
+            int score;
+            quint32 at;
+        };
+        auto better = [](const Key &a, const Key &b) {
+            if (a.weight != b.weight) {
+                return a.weight > b.weight;
             }
-            // Signed, as the weighted match lists compare them.
-            const qint32 wa = qint32(weight(a.entry));
-            const qint32 wb = qint32(weight(b.entry));
-            if (wa != wb) {
-                return wa > wb;
+            return a.score != b.score ? a.score > b.score : a.at < b.at;
+        };
+        std::vector<Key> keys;
+        std::vector<Hit> ranked;
+        size_t room = limit > 0 ? size_t(limit) : m_hits.size();
+        auto begin = m_hits.begin();
+        while (begin != m_hits.end() && room > 0) {
+            const auto end = std::find_if(begin, m_hits.end(), [begin](const Hit &h) {
+                return h.tier != begin->tier;
+            });
+            keys.clear();
+            for (auto it = begin; it != end; ++it) {
+                keys.push_back(Key{qint32(weight(it->entry)), it->score, quint32(it - begin)});
             }
-            return a.score > b.score;
-        });
+            const size_t n = std::min(room, keys.size());
+            if (n < keys.size()) {
+                std::partial_sort(keys.begin(), keys.begin() + qsizetype(n), keys.end(), better);
+            } else {
+                std::sort(keys.begin(), keys.end(), better);
+            }
+            ranked.clear();
+            for (size_t i = 0; i < n; ++i) {
+                ranked.push_back(*(begin + qsizetype(keys[i].at)));
+            }
+            std::copy(ranked.begin(), ranked.end(), begin);
+            room -= n;
+            begin = end;
+        }
     } else if (order == ZelCompletion::Sorted) {
         // The sorter orders each tier on its own.
         auto begin = m_hits.begin();
@@ -1388,14 +1451,26 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             });
             QStringList tier;
             tier.reserve(end - begin);
+            // A sorter moves the texts it was given: each one's data tells
+            // its entry without looking the text up (texts that it made or
+            // changed are looked up).
+            std::vector<std::pair<const QChar *, quint32>> byData;
+            byData.reserve(size_t(end - begin));
             for (auto it = begin; it != end; ++it) {
                 tier.append(this->text(it->entry));
+                byData.emplace_back(tier.back().constData(), it->entry);
             }
+            std::sort(byData.begin(), byData.end());
+            // Held until the look-ups are done, so that no text the sorter
+            // makes can take the place of one given.
+            const QStringList given = tier;
             sorter(tier);
             if (tier.size() == end - begin) {
                 auto it = begin;
                 for (const QString &t : std::as_const(tier)) {
-                    const quint32 e = find(t);
+                    const auto same = std::lower_bound(byData.cbegin(), byData.cend(),
+                                                       std::pair<const QChar *, quint32>(t.constData(), 0));
+                    const quint32 e = same != byData.cend() && same->first == t.constData() ? same->second : find(t);
                     if (e != EmptySlot) {
                         it->entry = e;
                     }
@@ -1405,13 +1480,12 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             begin = end;
         }
     }
-    if (m_kinds.testFlag(ZelCompletion::Typo) && !enough) {
+    if (m_kinds.testFlag(ZelCompletion::Typo) && (limit <= 0 || m_hits.size() < size_t(limit))) {
         appendTypoHits(order, sorter);
     }
     if (limit > 0 && m_hits.size() > size_t(limit)) {
         m_hits.resize(size_t(limit));
     }
-    return m_hits;
 }
 
 QStringList ZelMatcher::texts(const std::vector<Hit> &hits, qsizetype limit) const
@@ -1455,8 +1529,11 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
 {
     const Entry &e = m_entries[entry];
     const QStringView f = foldedView(entry);
-    std::vector<char32_t> points;
-    std::vector<int> unitToCp(size_t(f.size()) + 1, 0);
+    // Called for every hit that is scored: the buffers stay.
+    static thread_local std::vector<char32_t> points;
+    static thread_local std::vector<int> unitToCp;
+    points.clear();
+    unitToCp.assign(size_t(f.size()) + 1, 0);
     cpToUnit.clear();
     starts.clear();
     for (qsizetype i = 0; i < f.size();) {
@@ -1529,8 +1606,10 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
         return;
     }
     constexpr int None = std::numeric_limits<int>::min() / 2;
-    std::vector<int> score(size_t(m) * size_t(n), None);
-    std::vector<int> from(size_t(m) * size_t(n), -1);
+    static thread_local std::vector<int> score;
+    static thread_local std::vector<int> from;
+    score.assign(size_t(m) * size_t(n), None);
+    from.assign(size_t(m) * size_t(n), -1);
     auto at = [n](int i, int j) {
         return size_t(i) * size_t(n) + size_t(j);
     };

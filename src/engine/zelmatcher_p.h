@@ -77,6 +77,11 @@ public:
         return qsizetype(m_entries.size()) - qsizetype(m_dead);
     }
 
+    /** Forgets the ranking of the last search, as when the sorter changes. */
+    void invalidateRanking()
+    {
+        m_rankingValid = false;
+    }
     /**
      * The matches of @p text, ranked: by tier, then in Insertion order by
      * the order the items came in (fuzzy matches by score first), in
@@ -156,7 +161,9 @@ public:
 
 private:
     void ensureSorted();
-    bool searchTopTiers(qsizetype limit);
+    bool searchTopTiers(qsizetype limit, bool wholeTiers);
+    /** Ranks m_hits (whole tiers, best first) in Weighted or Sorted order, adds typo matches, cuts to @p limit. */
+    void rankHits(ZelCompletion::CompOrder order, const ZelCompletion::SorterFunction &sorter, qsizetype limit);
 
     // The folded text ends where the next one starts;
     // how the item's own text is kept is in m_spelling, the weight in m_weights.

@@ -552,6 +552,85 @@ private Q_SLOTS:
         QCOMPARE(c.allMatches(text).mid(0, 2), expected.mid(0, 2));
     }
 
+    // In Weighted and Sorted order a limit cuts the ranking of all matches,
+    // in whichever tier it ends, whether the best tiers fill it (from the
+    // sorted indexes) or the items are scanned, and with a sorter that
+    // hands back new texts.
+    void limitInOtherOrders_data()
+    {
+        QTest::addColumn<ZelCompletion::CompOrder>("order");
+        QTest::addColumn<int>("sorter"); // 0 default, 1 reversed, 2 reversed as new texts
+        QTest::addColumn<QString>("text");
+        const auto weighted = ZelCompletion::Weighted;
+        const auto sorted = ZelCompletion::Sorted;
+        QTest::newRow("weighted, a prefix") << weighted << 0 << S("ab");
+        QTest::newRow("weighted, one letter") << weighted << 0 << S("b");
+        QTest::newRow("weighted, two words") << weighted << 0 << S("x ab");
+        QTest::newRow("weighted, typos") << weighted << 0 << S("abzx");
+        QTest::newRow("sorted, a prefix") << sorted << 0 << S("ab");
+        QTest::newRow("sorted, one letter") << sorted << 0 << S("b");
+        QTest::newRow("sorted, typos") << sorted << 0 << S("abzx");
+        QTest::newRow("sorted by its own sorter") << sorted << 1 << S("ab");
+        QTest::newRow("sorted by a sorter of new texts") << sorted << 2 << S("b");
+    }
+
+    void limitInOtherOrders()
+    {
+        QFETCH(ZelCompletion::CompOrder, order);
+        QFETCH(int, sorter);
+        QFETCH(QString, text);
+        const std::vector<std::pair<const char *, uint>> items = {
+            {"xab", 3},  {"x ab", 1},   {"abz", 2}, {"a-b", 5}, {"y-abc", 1}, {"aba", 4},  {"ab", 1},
+            {"abba", 2}, {"b ab x", 3}, {"bab", 1}, {"zzb", 6}, {"abzxy", 2}, {"bazx", 1}, {"abxz", 3}};
+        auto reversed = [sorter](QStringList &l) {
+            std::sort(l.begin(), l.end(), std::greater<QString>());
+            if (sorter == 2) {
+                for (QString &t : l) {
+                    t = QString(t.constData(), t.size());
+                }
+            }
+        };
+        auto make = [&](ZelCompletion &c) {
+            c.setOrder(order);
+            c.setMatchKinds(ZelCompletion::AllMatchKinds | ZelCompletion::Typo);
+            if (sorter != 0) {
+                c.setSorterFunction(reversed);
+            }
+            for (const auto &[item, weight] : items) {
+                c.addItem(S(item), weight);
+            }
+        };
+        ZelCompletion all;
+        make(all);
+        all.setMatchLimit(0);
+        const QStringList full = all.allMatches(text);
+        QVERIFY(!full.isEmpty());
+        for (int limit = 1; limit <= full.size() + 1; ++limit) {
+            ZelCompletion c;
+            make(c);
+            c.setMatchLimit(limit);
+            QCOMPARE(c.allMatches(text), full.mid(0, limit));
+            // The ranking kept from that search.
+            QCOMPARE(c.allMatches(text), full.mid(0, limit));
+        }
+        if (order == ZelCompletion::Sorted) {
+            // A new sorter ranks the next read anew.
+            ZelCompletion c;
+            make(c);
+            const QStringList before = c.allMatches(text);
+            c.setSorterFunction([](QStringList &l) {
+                std::sort(l.begin(), l.end());
+            });
+            ZelCompletion fresh;
+            make(fresh);
+            fresh.setSorterFunction([](QStringList &l) {
+                std::sort(l.begin(), l.end());
+            });
+            QCOMPARE(c.allMatches(text), fresh.allMatches(text));
+            QVERIFY(sorter == 0 || c.allMatches(text) != before);
+        }
+    }
+
     // A text that grew reuses the previous matches; the result must equal a
     // fresh search.
     void growingText()

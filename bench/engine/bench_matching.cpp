@@ -9,7 +9,10 @@
 // whole model. The four take turns on every keystroke, the one going first
 // rotating. A plain executable: it prints per-keystroke percentiles.
 //
-//   zelcompletion-bench-matching [--words N] [--slowest N] [--markdown]
+//   zelcompletion-bench-matching [--words N] [--slowest N] [--markdown] [--orders]
+//
+// --orders adds prefix only and all four kinds in Weighted and in Sorted
+// order; each compares with prefix only in its own order.
 #include <zelcompletion.h>
 
 #include "benchwords.h"
@@ -88,9 +91,11 @@ struct Contender {
     const char *name;
     std::function<void(const QString &)> keystroke;
     Stats stats;
+    size_t base = 0; // the contender its ratios are to
 };
 
 int s_slowest = 0;
+bool s_orders = false;
 
 void run(const char *label, const QStringList &items, const QStringList &script, bool markdown)
 {
@@ -161,6 +166,30 @@ void run(const char *label, const QStringList &items, const QStringList &script,
                               completer.completionCount();
                           },
                           {}});
+    // The same in the two orders that rank every match of a tier.
+    ZelCompletion ordered[4];
+    const char *const orderedNames[4] = {"prefix only, Weighted", "all four kinds, folded, Weighted",
+                                         "prefix only, Sorted", "all four kinds, folded, Sorted"};
+    if (s_orders) {
+        for (int k = 0; k < 4; ++k) {
+            ZelCompletion &c = ordered[k];
+            c.setOrder(k < 2 ? ZelCompletion::Weighted : ZelCompletion::Sorted);
+            c.setItems(items);
+            if (k % 2 == 1) {
+                c.setMatchKinds(ZelCompletion::AllMatchKinds);
+                c.setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+                c.makeCompletion(QStringLiteral("zq"));
+            }
+            const size_t base = k % 2 == 1 ? contenders.size() - 1 : contenders.size();
+            contenders.push_back({orderedNames[k],
+                                  [&c](const QString &t) {
+                                      c.makeCompletion(t);
+                                      c.allMatches();
+                                  },
+                                  {},
+                                  base});
+        }
+    }
 
     QElapsedTimer timer;
     size_t turn = 0;
@@ -183,8 +212,6 @@ void run(const char *label, const QStringList &items, const QStringList &script,
     }
 
     const size_t keys = contenders[0].stats.all.size();
-    const double base = contenders[0].stats.median();
-    const double baseP99 = Stats::percentile(contenders[0].stats.all, 0.99);
     std::printf("%s%s items (%lld), %zu keystrokes of %lld words; rows per keystroke: prefix %.0f, all kinds %.0f\n",
                 markdown ? "\n" : "== ", label, (long long)items.size(), keys, (long long)script.size(),
                 double(prefixRows) / double(keys), double(allRows) / double(keys));
@@ -203,6 +230,8 @@ void run(const char *label, const QStringList &items, const QStringList &script,
         std::printf("|---|---|---|---|---|---|---|---|\n");
     }
     for (const Contender &c : contenders) {
+        const double base = contenders[c.base].stats.median();
+        const double baseP99 = Stats::percentile(contenders[c.base].stats.all, 0.99);
         const double med = c.stats.median();
         const double p99 = Stats::percentile(c.stats.all, 0.99);
         const double max = Stats::percentile(c.stats.all, 1.0);
@@ -246,6 +275,8 @@ int main(int argc, char **argv)
             s_slowest = atoi(argv[++i]);
         } else if (a == "--markdown") {
             markdown = true;
+        } else if (a == "--orders") {
+            s_orders = true;
         }
     }
     QString source;

@@ -1760,6 +1760,29 @@ int ZelMatcher::fitBonus(quint32 entry, quint8 tier) const
 
 int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const
 {
+    if (tier == TierExact || tier == TierPrefix) {
+        // The typed text from the item's start on, a run with nothing to
+        // align: the code points that hold its code units score, as
+        // alignment() would place them.
+        const Entry &e = m_entries[entry];
+        const QStringView f = foldedView(entry);
+        int score = 0;
+        size_t matched = 0;
+        for (qsizetype u = 0; u < m_query.size() && u < f.size();) {
+            int units = 1;
+            codePointAt(f, u, &units);
+            score += ScoreMatch;
+            if (isWordStart(e.foldStart + size_t(u))) {
+                score += matched == 0 ? 2 * BonusWordStart : BonusWordStart;
+            }
+            if (matched > 0) {
+                score += BonusConsecutive;
+            }
+            ++matched;
+            u += units;
+        }
+        return score - unmatchedCost(f, m_query, matched, tier) + fitBonus(entry, tier);
+    }
     // Called for every fuzzy match of a search: the buffers stay.
     static thread_local std::vector<int> positions;
     static thread_local std::vector<bool> starts;

@@ -282,6 +282,10 @@ void TestZelCompletionSource::nothingAfterAcceptOrCancel()
     if (key) {
         QTest::keyClick(f.edit, Qt::Key(key));
     } else {
+        // Focus can only leave once it has arrived: on a real window system
+        // the window becomes active some time after it is shown.
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTRY_VERIFY(f.edit->hasFocus());
         other->setFocus();
         QTRY_VERIFY(!f.edit->hasFocus());
     }

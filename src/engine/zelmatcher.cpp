@@ -1525,8 +1525,12 @@ int ZelMatcher::scoreOf(const std::vector<int> &positions, const std::vector<boo
 }
 
 void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positions, std::vector<bool> &starts,
-                           std::vector<int> &cpToUnit, std::vector<bool> *syllables) const
+                           std::vector<int> &cpToUnit, std::vector<bool> *syllables,
+                           std::vector<std::pair<qsizetype, qsizetype>> *spans) const
 {
+    if (spans) {
+        spans->clear();
+    }
     const Entry &e = m_entries[entry];
     const QStringView f = foldedView(entry);
     // Called for every hit that is scored: the buffers stay.
@@ -1569,9 +1573,10 @@ void ZelMatcher::alignment(quint32 entry, quint8 tier, std::vector<int> &positio
         contiguous(0, m_query.size());
         return;
     case TierWordStart: {
-        std::vector<std::pair<qsizetype, qsizetype>> spans;
-        wordSpans(entry, spans);
-        for (const auto &[start, length] : spans) {
+        std::vector<std::pair<qsizetype, qsizetype>> ownSpans;
+        std::vector<std::pair<qsizetype, qsizetype>> &words = spans ? *spans : ownSpans;
+        wordSpans(entry, words);
+        for (const auto &[start, length] : words) {
             contiguous(start, length);
         }
         std::sort(positions.begin(), positions.end());
@@ -1722,7 +1727,7 @@ void ZelMatcher::wordSpans(quint32 entry, std::vector<std::pair<qsizetype, qsize
     }
 }
 
-int ZelMatcher::fitBonus(quint32 entry, quint8 tier) const
+int ZelMatcher::fitBonus(quint32 entry, quint8 tier, const std::vector<std::pair<qsizetype, qsizetype>> &spans) const
 {
     if (tier != TierWordStart) {
         return 0;
@@ -1731,8 +1736,6 @@ int ZelMatcher::fitBonus(quint32 entry, quint8 tier) const
     // "vi astr" is more likely "vi astronomy" than "vies astronomic".
     const Entry &e = m_entries[entry];
     const QStringView f = foldedView(entry);
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    wordSpans(entry, spans);
     int whole = 0;
     for (const auto &[start, length] : spans) {
         const qsizetype end = start + length;
@@ -1781,16 +1784,17 @@ int ZelMatcher::scoreHit(quint32 entry, quint8 tier) const
             ++matched;
             u += units;
         }
-        return score - unmatchedCost(f, m_query, matched, tier) + fitBonus(entry, tier);
+        return score - unmatchedCost(f, m_query, matched, tier);
     }
     // Called for every fuzzy match of a search: the buffers stay.
     static thread_local std::vector<int> positions;
     static thread_local std::vector<bool> starts;
     static thread_local std::vector<int> cpToUnit;
     static thread_local std::vector<bool> syllables;
-    alignment(entry, tier, positions, starts, cpToUnit, &syllables);
+    static thread_local std::vector<std::pair<qsizetype, qsizetype>> spans;
+    alignment(entry, tier, positions, starts, cpToUnit, &syllables, &spans);
     return scoreOf(positions, starts, tier == TierFuzzy ? &syllables : nullptr)
-        - unmatchedCost(foldedView(entry), m_query, positions.size(), tier) + fitBonus(entry, tier);
+        - unmatchedCost(foldedView(entry), m_query, positions.size(), tier) + fitBonus(entry, tier, spans);
 }
 
 QList<ZelMatch::Range> ZelMatcher::rangesOf(quint32 entry, const std::vector<int> &positions,
@@ -1854,7 +1858,8 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
     std::vector<bool> starts;
     std::vector<int> cpToUnit;
     std::vector<bool> syllables;
-    alignment(hit.entry, hit.tier, positions, starts, cpToUnit, &syllables);
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    alignment(hit.entry, hit.tier, positions, starts, cpToUnit, &syllables, &spans);
     int score = 0;
     if (hit.tier == TierTypo) {
         int typoCost = 0;
@@ -1862,7 +1867,8 @@ ZelMatch ZelMatcher::match(const Hit &hit) const
         score = ZelTypoIndex::score(m_queryPoints.size(), typoCost);
     } else {
         score = scoreOf(positions, starts, hit.tier == TierFuzzy ? &syllables : nullptr)
-            - unmatchedCost(foldedView(hit.entry), m_query, positions.size(), hit.tier) + fitBonus(hit.entry, hit.tier);
+            - unmatchedCost(foldedView(hit.entry), m_query, positions.size(), hit.tier)
+            + fitBonus(hit.entry, hit.tier, spans);
     }
     ZelMatch::Kind kind = ZelMatch::Fuzzy;
     switch (hit.tier) {

@@ -230,12 +230,16 @@ private:
     int unitIndex(char16_t u) const;
     /** Folded code point positions matched by @p hit's tier, and the item's word starts. */
     void alignment(quint32 entry, quint8 tier, std::vector<int> &positions, std::vector<bool> &starts,
-                   std::vector<int> &cpToUnit, std::vector<bool> *syllables = nullptr) const;
+                   std::vector<int> &cpToUnit, std::vector<bool> *syllables = nullptr,
+                   std::vector<std::pair<qsizetype, qsizetype>> *spans = nullptr) const;
     int scoreHit(quint32 entry, quint8 tier) const;
     /** Where each typed word matches a word start of @p entry: (folded start, length) per typed word. */
     void wordSpans(quint32 entry, std::vector<std::pair<qsizetype, qsizetype>> &spans) const;
-    /** What a match of @p tier gains beyond its alignment: typed words that are whole words of the item. */
-    int fitBonus(quint32 entry, quint8 tier) const;
+    /**
+     * What a match of @p tier gains beyond its alignment: typed words that are whole words of the item,
+     * less the item's words that none starts; @p spans as alignment() gave them.
+     */
+    int fitBonus(quint32 entry, quint8 tier, const std::vector<std::pair<qsizetype, qsizetype>> &spans) const;
     /** scoreHit() of every hit in [begin, end), on several threads when they are many. */
     void scoreHits(std::vector<Hit>::iterator begin, std::vector<Hit>::iterator end) const;
     QList<ZelMatch::Range> rangesOf(quint32 entry, const std::vector<int> &positions,

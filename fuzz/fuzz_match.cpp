@@ -11,7 +11,9 @@
 #include "zelmatcher_p.h"
 #include "zeltypoindex_p.h"
 
+#include <QCollator>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -208,6 +210,17 @@ int likeliestEditCost(const std::vector<char32_t> &query, const std::vector<char
     return best;
 }
 
+// The default sorter's collation: the default locale's, case sensitive.
+const QCollator &collator()
+{
+    static const QCollator c = [] {
+        QCollator made{QLocale()};
+        made.setCaseSensitivity(Qt::CaseSensitive);
+        return made;
+    }();
+    return c;
+}
+
 // Reversed code unit order: a sorter nothing else would give.
 void reverseSorter(QStringList &l)
 {
@@ -227,6 +240,7 @@ struct Harness {
     bool ignoreCase = false;
     bool layerOn = true;
     bool typos = false;
+    bool defaultSorter = false;
     int limit = 1000;
 
     ZelCompletion::MatchFolding effectiveFolding() const
@@ -446,6 +460,12 @@ struct Harness {
                 } else if (order == ZelCompletion::Insertion) {
                     ZEL_FUZZ_CHECK(pi.seq < item.seq, "%s before %s in Insertion order",
                                    zelFuzzShow(p.text()).constData(), zelFuzzShow(m.text()).constData());
+                } else if (order == ZelCompletion::Sorted && defaultSorter) {
+                    // The default sorter: a stable sort by the locale's collation.
+                    const int collated = collator().compare(p.text(), m.text());
+                    ZEL_FUZZ_CHECK(collated < 0 || (collated == 0 && pi.seq < item.seq),
+                                   "%s before %s against the default sorter", zelFuzzShow(p.text()).constData(),
+                                   zelFuzzShow(m.text()).constData());
                 } else if (order == ZelCompletion::Sorted) {
                     ZEL_FUZZ_CHECK(p.text() > m.text(), "%s before %s against the sorter",
                                    zelFuzzShow(p.text()).constData(), zelFuzzShow(m.text()).constData());
@@ -520,7 +540,10 @@ struct Harness {
         order = ZelCompletion::CompOrder(setup % 3);
         c.setOrder(order);
         plain.setOrder(order);
-        if (order == ZelCompletion::Sorted) {
+        // Sorted order by a sorter of its own, or by the default one (which
+        // the limited lists sort partially).
+        defaultSorter = order == ZelCompletion::Sorted && (in.byte() & 1);
+        if (order == ZelCompletion::Sorted && !defaultSorter) {
             c.setSorterFunction(reverseSorter);
             plain.setSorterFunction(reverseSorter);
         }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <vector>
 
 // ---- match accumulator
@@ -161,7 +162,7 @@ const QCollator &defaultCollator()
 class PlainUnits
 {
 public:
-    bool covers(const QString &text) const
+    bool covers(QStringView text) const
     {
         for (const QChar c : text) {
             if (!isPlain(c.unicode())) {
@@ -491,6 +492,29 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
         }
         runs.swap(merged);
     }
+}
+
+std::vector<quint32> ZelCompletionPrivate::defaultSortedFirst(const std::vector<QStringView> &texts, size_t count)
+{
+    // The same comparison as the sorter's, and the same choice of when to
+    // compare plain texts by code unit; ties keep the texts' order, as in
+    // the stable sort.
+    const QCollator &collator = defaultCollator();
+    const PlainUnits plain = qsizetype(texts.size()) >= plainSortFrom ? defaultPlainUnits() : PlainUnits();
+    std::vector<bool> plainText(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        plainText[i] = plain.covers(texts[i]);
+    }
+    const auto less = [&texts, &plainText, &collator](quint32 a, quint32 b) {
+        const int c = plainText[a] && plainText[b] ? texts[a].compare(texts[b]) : collator.compare(texts[a], texts[b]);
+        return c != 0 ? c < 0 : a < b;
+    };
+    std::vector<quint32> at(texts.size());
+    std::iota(at.begin(), at.end(), 0);
+    count = std::min(count, at.size());
+    std::partial_sort(at.begin(), at.begin() + qsizetype(count), at.end(), less);
+    at.resize(count);
+    return at;
 }
 
 void ZelCompletionPrivate::resetMatches()

@@ -1,3 +1,4 @@
+#include "zelcompletion_p.h"
 #include "zelmatcher_p.h"
 #include "zelworkers_p.h"
 
@@ -1082,22 +1083,20 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
     const bool topTiersApply = limit > 0 && m_kinds.testFlag(ZelCompletion::Prefix)
         && (!m_kinds.testFlag(ZelCompletion::WordStart)
             || (oneWordAtStart && m_queryWords.front().size() == m_query.size()));
-    if (topTiersApply && (order == ZelCompletion::Weighted || order == ZelCompletion::Sorted)) {
-        // The tiers that fill the limit, whole, as each is ranked in full;
-        // when they do not fill it, the scan below finds every tier.
-        if (searchTopTiers(limit, true)) {
-            m_candidatesValid = grown;
-            rankHits(order, sorter, limit);
-            return m_hits;
-        }
-        m_hits.clear();
-    }
-    if (topTiersApply && order == ZelCompletion::Insertion) {
-        if (searchTopTiers(limit, false)) {
+    const bool rankedOrder = order == ZelCompletion::Weighted || order == ZelCompletion::Sorted;
+    if (topTiersApply && (rankedOrder || order == ZelCompletion::Insertion)) {
+        // In Weighted and Sorted order the tiers that fill the limit come
+        // whole, as each is ranked in full.
+        if (searchTopTiers(limit, rankedOrder)) {
             // The previous candidates, if any, hold these matches too.
             m_candidatesValid = grown;
+            if (rankedOrder) {
+                rankHits(order, sorter, limit);
+            }
             return m_hits;
         }
+        // The three best tiers are whole in m_hits: the scan looks for the
+        // others only.
         topTiersDone = true;
         m_topBits.resize((m_entries.size() + 63) / 64, 0);
         for (const Hit &h : m_hits) {
@@ -1130,7 +1129,9 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
             return;
         }
         tiers[tier].push_back(entry);
-        enough = topTiersDone && m_hits.size() + tiers[TierSubstring].size() >= size_t(limit);
+        // Weighted and Sorted order rank the substring tier whole.
+        enough = topTiersDone && order == ZelCompletion::Insertion
+            && m_hits.size() + tiers[TierSubstring].size() >= size_t(limit);
         stoppedAt = entry + 1;
     };
     auto consider = [&](quint32 entry) {
@@ -1443,31 +1444,49 @@ void ZelMatcher::rankHits(ZelCompletion::CompOrder order, const ZelCompletion::S
             begin = end;
         }
     } else if (order == ZelCompletion::Sorted) {
-        // The sorter orders each tier on its own.
+        // The sorter orders each tier on its own; of the tier in which the
+        // limit ends only the first that fit need their items.
+        const auto *function = sorter.target<void (*)(QStringList &)>();
+        const bool defaultSorter = function && *function == &ZelCompletionPrivate::defaultSorter;
         auto begin = m_hits.begin();
         while (begin != m_hits.end()) {
             auto end = std::find_if(begin, m_hits.end(), [begin](const Hit &h) {
                 return h.tier != begin->tier;
             });
+            const size_t n = size_t(end - begin);
+            const size_t room = limit > 0 ? size_t(limit) - size_t(begin - m_hits.begin()) : n;
+            if (defaultSorter && room < n) {
+                // The default sorter's first texts by a partial sort, on the
+                // stored texts without making a string of each.
+                sortedFirst(begin, end, room);
+                begin = end;
+                continue;
+            }
             QStringList tier;
-            tier.reserve(end - begin);
-            // A sorter moves the texts it was given: each one's data tells
-            // its entry without looking the text up (texts that it made or
-            // changed are looked up).
-            std::vector<std::pair<const QChar *, quint32>> byData;
-            byData.reserve(size_t(end - begin));
+            tier.reserve(qsizetype(n));
             for (auto it = begin; it != end; ++it) {
                 tier.append(this->text(it->entry));
-                byData.emplace_back(tier.back().constData(), it->entry);
             }
-            std::sort(byData.begin(), byData.end());
+            const size_t mapped = std::min(room, n);
+            // A sorter moves the texts it was given: each one's data tells
+            // its entry without looking the text up (texts that it made or
+            // changed are looked up). Worth it only where most are mapped.
+            std::vector<std::pair<const QChar *, quint32>> byData;
+            if (mapped * 8 >= n) {
+                byData.reserve(n);
+                for (qsizetype i = 0; i < tier.size(); ++i) {
+                    byData.emplace_back(tier.at(i).constData(), (begin + i)->entry);
+                }
+                std::sort(byData.begin(), byData.end());
+            }
             // Held until the look-ups are done, so that no text the sorter
             // makes can take the place of one given.
             const QStringList given = tier;
             sorter(tier);
-            if (tier.size() == end - begin) {
+            if (size_t(tier.size()) == n) {
                 auto it = begin;
-                for (const QString &t : std::as_const(tier)) {
+                for (qsizetype i = 0; i < qsizetype(mapped); ++i) {
+                    const QString &t = tier.at(i);
                     const auto same = std::lower_bound(byData.cbegin(), byData.cend(),
                                                        std::pair<const QChar *, quint32>(t.constData(), 0));
                     const quint32 e = same != byData.cend() && same->first == t.constData() ? same->second : find(t);
@@ -1485,6 +1504,54 @@ void ZelMatcher::rankHits(ZelCompletion::CompOrder order, const ZelCompletion::S
     }
     if (limit > 0 && m_hits.size() > size_t(limit)) {
         m_hits.resize(size_t(limit));
+    }
+}
+
+void ZelMatcher::sortedFirst(std::vector<Hit>::iterator begin, std::vector<Hit>::iterator end, size_t count)
+{
+    // Texts stored as given are read in place; those stored folded with a
+    // capital are written out, to a buffer that never moves.
+    const size_t n = size_t(end - begin);
+    size_t capitals = 0;
+    for (auto it = begin; it != end; ++it) {
+        if (spelling(it->entry) == SpellingCapital) {
+            capitals += foldLength(it->entry);
+        }
+    }
+    std::vector<char16_t> written;
+    written.reserve(capitals);
+    std::vector<QStringView> views;
+    views.reserve(n);
+    for (auto it = begin; it != end; ++it) {
+        const quint32 e = it->entry;
+        switch (spelling(e)) {
+        case SpellingStored: {
+            const char16_t *o = storedOriginal(e);
+            views.emplace_back(o, qsizetype(std::char_traits<char16_t>::length(o)));
+            break;
+        }
+        case SpellingCapital: {
+            const QStringView f = foldedView(e);
+            const char16_t *at = written.data() + written.size();
+            written.push_back(char16_t(f[0].unicode() - ('a' - 'A')));
+            written.insert(written.end(), reinterpret_cast<const char16_t *>(f.utf16()) + 1,
+                           reinterpret_cast<const char16_t *>(f.utf16()) + f.size());
+            views.emplace_back(at, f.size());
+            break;
+        }
+        default:
+            views.push_back(foldedView(e));
+            break;
+        }
+    }
+    const std::vector<quint32> first = ZelCompletionPrivate::defaultSortedFirst(views, count);
+    std::vector<quint32> entries;
+    entries.reserve(first.size());
+    for (const quint32 at : first) {
+        entries.push_back((begin + qsizetype(at))->entry);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        (begin + qsizetype(i))->entry = entries[i];
     }
 }
 

@@ -164,6 +164,9 @@ private:
     bool searchTopTiers(qsizetype limit, bool wholeTiers);
     /** Ranks m_hits (whole tiers, best first) in Weighted or Sorted order, adds typo matches, cuts to @p limit. */
     void rankHits(ZelCompletion::CompOrder order, const ZelCompletion::SorterFunction &sorter, qsizetype limit);
+    // Puts the first @p count hits of [@p begin, @p end) in the default
+    // sorter's order at its start (the rest are left to be cut).
+    void sortedFirst(std::vector<Hit>::iterator begin, std::vector<Hit>::iterator end, size_t count);
 
     // The folded text ends where the next one starts;
     // how the item's own text is kept is in m_spelling, the weight in m_weights.

@@ -555,23 +555,28 @@ private Q_SLOTS:
     // In Weighted and Sorted order a limit cuts the ranking of all matches,
     // in whichever tier it ends, whether the best tiers fill it (from the
     // sorted indexes) or the items are scanned, and with a sorter that
-    // hands back new texts.
+    // hands back new texts. The long folded set has a prefix tier longer
+    // than the lists that the default sorter compares by code unit, of
+    // items kept folded, with a capital, and as written.
     void limitInOtherOrders_data()
     {
         QTest::addColumn<ZelCompletion::CompOrder>("order");
         QTest::addColumn<int>("sorter"); // 0 default, 1 reversed, 2 reversed as new texts
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("longFolded");
         const auto weighted = ZelCompletion::Weighted;
         const auto sorted = ZelCompletion::Sorted;
-        QTest::newRow("weighted, a prefix") << weighted << 0 << S("ab");
-        QTest::newRow("weighted, one letter") << weighted << 0 << S("b");
-        QTest::newRow("weighted, two words") << weighted << 0 << S("x ab");
-        QTest::newRow("weighted, typos") << weighted << 0 << S("abzx");
-        QTest::newRow("sorted, a prefix") << sorted << 0 << S("ab");
-        QTest::newRow("sorted, one letter") << sorted << 0 << S("b");
-        QTest::newRow("sorted, typos") << sorted << 0 << S("abzx");
-        QTest::newRow("sorted by its own sorter") << sorted << 1 << S("ab");
-        QTest::newRow("sorted by a sorter of new texts") << sorted << 2 << S("b");
+        QTest::newRow("weighted, a prefix") << weighted << 0 << S("ab") << false;
+        QTest::newRow("weighted, one letter") << weighted << 0 << S("b") << false;
+        QTest::newRow("weighted, two words") << weighted << 0 << S("x ab") << false;
+        QTest::newRow("weighted, typos") << weighted << 0 << S("abzx") << false;
+        QTest::newRow("sorted, a prefix") << sorted << 0 << S("ab") << false;
+        QTest::newRow("sorted, one letter") << sorted << 0 << S("b") << false;
+        QTest::newRow("sorted, typos") << sorted << 0 << S("abzx") << false;
+        QTest::newRow("sorted by its own sorter") << sorted << 1 << S("ab") << false;
+        QTest::newRow("sorted by a sorter of new texts") << sorted << 2 << S("b") << false;
+        QTest::newRow("sorted, long folded tier") << sorted << 0 << S("ab") << true;
+        QTest::newRow("sorted, long folded tier, its own sorter") << sorted << 1 << S("ab") << true;
     }
 
     void limitInOtherOrders()
@@ -579,9 +584,36 @@ private Q_SLOTS:
         QFETCH(ZelCompletion::CompOrder, order);
         QFETCH(int, sorter);
         QFETCH(QString, text);
-        const std::vector<std::pair<const char *, uint>> items = {
-            {"xab", 3},  {"x ab", 1},   {"abz", 2}, {"a-b", 5}, {"y-abc", 1}, {"aba", 4},  {"ab", 1},
-            {"abba", 2}, {"b ab x", 3}, {"bab", 1}, {"zzb", 6}, {"abzxy", 2}, {"bazx", 1}, {"abxz", 3}};
+        QFETCH(bool, longFolded);
+        std::vector<std::pair<QString, uint>> items;
+        if (longFolded) {
+            // Spellings that sort apart by code unit and by collation, each
+            // with the same numbers, so that case and accents decide among
+            // them (the capital ahead of the lower case, which collates first).
+            const QStringList forms = {S("Ab"),  S("ab"), S("AB"), QString::fromUtf8("áb"), QString::fromUtf8("Åb"),
+                                       S("a b"), S("xab")};
+            for (int i = 0; i < 800; ++i) {
+                items.emplace_back(forms.at(i % forms.size()) + QString::number(i / forms.size() * 7919 % 1000),
+                                   uint(i % 5));
+            }
+        } else {
+            for (const auto &[item, weight] : std::vector<std::pair<const char *, uint>>{{"xab", 3},
+                                                                                         {"x ab", 1},
+                                                                                         {"abz", 2},
+                                                                                         {"a-b", 5},
+                                                                                         {"y-abc", 1},
+                                                                                         {"aba", 4},
+                                                                                         {"ab", 1},
+                                                                                         {"abba", 2},
+                                                                                         {"b ab x", 3},
+                                                                                         {"bab", 1},
+                                                                                         {"zzb", 6},
+                                                                                         {"abzxy", 2},
+                                                                                         {"bazx", 1},
+                                                                                         {"abxz", 3}}) {
+                items.emplace_back(S(item), weight);
+            }
+        }
         auto reversed = [sorter](QStringList &l) {
             std::sort(l.begin(), l.end(), std::greater<QString>());
             if (sorter == 2) {
@@ -593,11 +625,14 @@ private Q_SLOTS:
         auto make = [&](ZelCompletion &c) {
             c.setOrder(order);
             c.setMatchKinds(ZelCompletion::AllMatchKinds | ZelCompletion::Typo);
+            if (longFolded) {
+                c.setMatchFolding(ZelCompletion::FoldCase | ZelCompletion::FoldDiacritics);
+            }
             if (sorter != 0) {
                 c.setSorterFunction(reversed);
             }
             for (const auto &[item, weight] : items) {
-                c.addItem(S(item), weight);
+                c.addItem(item, weight);
             }
         };
         ZelCompletion all;
@@ -605,7 +640,7 @@ private Q_SLOTS:
         all.setMatchLimit(0);
         const QStringList full = all.allMatches(text);
         QVERIFY(!full.isEmpty());
-        for (int limit = 1; limit <= full.size() + 1; ++limit) {
+        for (int limit = 1; limit <= full.size() + 1; limit += longFolded && limit > 20 ? 41 : 1) {
             ZelCompletion c;
             make(c);
             c.setMatchLimit(limit);

@@ -494,20 +494,20 @@ void ZelCompletionPrivate::defaultSorter(QStringList &list)
     }
 }
 
-std::vector<quint32> ZelCompletionPrivate::defaultSortedFirst(const std::vector<QStringView> &texts, size_t count)
+std::vector<quint32> ZelCompletionPrivate::defaultSortedFirst(const std::vector<QStringView> &texts,
+                                                              const std::vector<quint32> &ties, size_t count)
 {
     // The same comparison as the sorter's, and the same choice of when to
-    // compare plain texts by code unit; ties keep the texts' order, as in
-    // the stable sort.
+    // compare plain texts by code unit; ties go as in the stable sort.
     const QCollator &collator = defaultCollator();
     const PlainUnits plain = qsizetype(texts.size()) >= plainSortFrom ? defaultPlainUnits() : PlainUnits();
     std::vector<bool> plainText(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
         plainText[i] = plain.covers(texts[i]);
     }
-    const auto less = [&texts, &plainText, &collator](quint32 a, quint32 b) {
+    const auto less = [&texts, &ties, &plainText, &collator](quint32 a, quint32 b) {
         const int c = plainText[a] && plainText[b] ? texts[a].compare(texts[b]) : collator.compare(texts[a], texts[b]);
-        return c != 0 ? c < 0 : a < b;
+        return c != 0 ? c < 0 : ties[a] < ties[b];
     };
     std::vector<quint32> at(texts.size());
     std::iota(at.begin(), at.end(), 0);

@@ -152,9 +152,11 @@ public:
 
     static void defaultSorter(QStringList &list);
     // The places in @p texts of the first @p count texts of the default
-    // sorter's result for them, in that order: a partial sort, for a list
-    // of which a limit keeps only the start.
-    static std::vector<quint32> defaultSortedFirst(const std::vector<QStringView> &texts, size_t count);
+    // sorter's result for them, in that order, had they come in the order
+    // of @p ties (the lower first where they collate alike): a partial sort,
+    // for a list of which a limit keeps only the start.
+    static std::vector<quint32> defaultSortedFirst(const std::vector<QStringView> &texts,
+                                                   const std::vector<quint32> &ties, size_t count);
     // Readies the default sorter for long lists in the default locale, so
     // that the first keystroke does not pay for it.
     static void prepareDefaultSorter();

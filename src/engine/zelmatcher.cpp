@@ -1004,7 +1004,11 @@ bool ZelMatcher::searchTopTiers(qsizetype limit, bool wholeTiers)
         if (n < qsizetype(tier.size())) {
             std::nth_element(tier.begin(), tier.begin() + n, tier.end());
         }
-        std::sort(tier.begin(), tier.begin() + n);
+        // A whole tier that the limit cuts is ranked for its first few
+        // only, with the items' order breaking ties: it needs no order here.
+        if (!wholeTiers || n <= room) {
+            std::sort(tier.begin(), tier.begin() + n);
+        }
         for (qsizetype i = 0; i < n; ++i) {
             m_hits.push_back(Hit{tier[size_t(i)], t, 0});
         }
@@ -1400,7 +1404,8 @@ const std::vector<ZelMatcher::Hit> &ZelMatcher::search(const QString &text, ZelC
 
 void ZelMatcher::rankHits(ZelCompletion::CompOrder order, const ZelCompletion::SorterFunction &sorter, qsizetype limit)
 {
-    // m_hits holds whole tiers, best first, each in the items' order.
+    // m_hits holds whole tiers, best first, each in the items' order but
+    // the one that the limit cuts, which may come in any order.
     if (order == ZelCompletion::Weighted) {
         scoreHits(m_hits.begin(), m_hits.end());
         // Heavier first (signed, as the weighted match lists compare them),
@@ -1409,13 +1414,14 @@ void ZelMatcher::rankHits(ZelCompletion::CompOrder order, const ZelCompletion::S
         struct Key {
             qint32 weight;
             int score;
+            quint32 entry;
             quint32 at;
         };
         auto better = [](const Key &a, const Key &b) {
             if (a.weight != b.weight) {
                 return a.weight > b.weight;
             }
-            return a.score != b.score ? a.score > b.score : a.at < b.at;
+            return a.score != b.score ? a.score > b.score : a.entry < b.entry;
         };
         std::vector<Key> keys;
         std::vector<Hit> ranked;
@@ -1427,7 +1433,7 @@ void ZelMatcher::rankHits(ZelCompletion::CompOrder order, const ZelCompletion::S
             });
             keys.clear();
             for (auto it = begin; it != end; ++it) {
-                keys.push_back(Key{qint32(weight(it->entry)), it->score, quint32(it - begin)});
+                keys.push_back(Key{qint32(weight(it->entry)), it->score, it->entry, quint32(it - begin)});
             }
             const size_t n = std::min(room, keys.size());
             if (n < keys.size()) {
@@ -1461,6 +1467,12 @@ void ZelMatcher::rankHits(ZelCompletion::CompOrder order, const ZelCompletion::S
                 sortedFirst(begin, end, room);
                 begin = end;
                 continue;
+            }
+            if (room < n) {
+                // The sorter's ties keep the order it was given.
+                std::sort(begin, end, [](const Hit &a, const Hit &b) {
+                    return a.entry < b.entry;
+                });
             }
             QStringList tier;
             tier.reserve(qsizetype(n));
@@ -1522,8 +1534,11 @@ void ZelMatcher::sortedFirst(std::vector<Hit>::iterator begin, std::vector<Hit>:
     written.reserve(capitals);
     std::vector<QStringView> views;
     views.reserve(n);
+    std::vector<quint32> ties;
+    ties.reserve(n);
     for (auto it = begin; it != end; ++it) {
         const quint32 e = it->entry;
+        ties.push_back(e);
         switch (spelling(e)) {
         case SpellingStored: {
             const char16_t *o = storedOriginal(e);
@@ -1544,7 +1559,7 @@ void ZelMatcher::sortedFirst(std::vector<Hit>::iterator begin, std::vector<Hit>:
             break;
         }
     }
-    const std::vector<quint32> first = ZelCompletionPrivate::defaultSortedFirst(views, count);
+    const std::vector<quint32> first = ZelCompletionPrivate::defaultSortedFirst(views, ties, count);
     std::vector<quint32> entries;
     entries.reserve(first.size());
     for (const quint32 at : first) {

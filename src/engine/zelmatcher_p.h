@@ -165,7 +165,8 @@ private:
     /** Ranks m_hits (whole tiers, best first) in Weighted or Sorted order, adds typo matches, cuts to @p limit. */
     void rankHits(ZelCompletion::CompOrder order, const ZelCompletion::SorterFunction &sorter, qsizetype limit);
     // Puts the first @p count hits of [@p begin, @p end) in the default
-    // sorter's order at its start (the rest are left to be cut).
+    // sorter's order at its start (the rest are left to be cut); they may
+    // come in any order, ties go by the items' order.
     void sortedFirst(std::vector<Hit>::iterator begin, std::vector<Hit>::iterator end, size_t count);
 
     // The folded text ends where the next one starts;

@@ -575,6 +575,7 @@ private Q_SLOTS:
         QTest::newRow("sorted, typos") << sorted << 0 << S("abzx") << false;
         QTest::newRow("sorted by its own sorter") << sorted << 1 << S("ab") << false;
         QTest::newRow("sorted by a sorter of new texts") << sorted << 2 << S("b") << false;
+        QTest::newRow("weighted, long folded tier") << weighted << 0 << S("ab") << true;
         QTest::newRow("sorted, long folded tier") << sorted << 0 << S("ab") << true;
         QTest::newRow("sorted, long folded tier, its own sorter") << sorted << 1 << S("ab") << true;
     }
@@ -592,6 +593,11 @@ private Q_SLOTS:
             // them (the capital ahead of the lower case, which collates first).
             const QStringList forms = {S("Ab"),  S("ab"), S("AB"), QString::fromUtf8("áb"), QString::fromUtf8("Åb"),
                                        S("a b"), S("xab")};
+            // Texts that collate as others do (a soft hyphen counts for
+            // nothing), ahead of them, to be kept ahead of them.
+            for (const char *number : {"0", "7919", "5838"}) {
+                items.emplace_back(S("ab") + QChar(0xad) + S(number), 1u);
+            }
             for (int i = 0; i < 800; ++i) {
                 items.emplace_back(forms.at(i % forms.size()) + QString::number(i / forms.size() * 7919 % 1000),
                                    uint(i % 5));

@@ -1549,8 +1549,7 @@ void ZelMatcher::sortedFirst(std::vector<Hit>::iterator begin, std::vector<Hit>:
             const QStringView f = foldedView(e);
             const char16_t *at = written.data() + written.size();
             written.push_back(char16_t(f[0].unicode() - ('a' - 'A')));
-            written.insert(written.end(), reinterpret_cast<const char16_t *>(f.utf16()) + 1,
-                           reinterpret_cast<const char16_t *>(f.utf16()) + f.size());
+            written.insert(written.end(), f.utf16() + 1, f.utf16() + f.size());
             views.emplace_back(at, f.size());
             break;
         }

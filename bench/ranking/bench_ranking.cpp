@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <vector>
 
 namespace
@@ -341,6 +342,47 @@ double idealAt1(const Sets &s, const Kind &k)
     return k.queries.empty() ? -1 : 100.0 * sum / double(k.queries.size());
 }
 
+// The hit@5 (in per cent) that a ranker which is told the prefix before the
+// mistake and knows how the typo queries are made could expect at best:
+// for each query, the share of the five likeliest of all words that start
+// with that prefix. A word is as likely as any other to be picked (six
+// letters or more), and the prefix length is the word's length or five to
+// eight letters at random, whichever is less, so a word as long as the
+// prefix is likelier than a longer one. The mistake only takes information
+// away, so no ranker of the texts with the mistake does better. Below 0 for
+// the other kinds.
+double idealAt5WithoutMistake(const Sets &s, const Kind &k)
+{
+    if (!k.name.startsWith(QLatin1String("typo"))) {
+        return -1;
+    }
+    QStringList words;
+    for (const QString &w : s.words) {
+        if (w.size() >= 6) {
+            words.append(w);
+        }
+    }
+    std::sort(words.begin(), words.end());
+    double sum = 0;
+    for (const Query &q : k.queries) {
+        const QString &p = q.intended;
+        std::vector<double> likely;
+        for (auto it = std::lower_bound(words.cbegin(), words.cend(), p); it != words.cend() && it->startsWith(p);
+             ++it) {
+            // Of the four lengths 5 to 8, those that give this prefix.
+            const qsizetype l = it->size();
+            const int ways = p.size() < l ? 1 : int(8 - l + 1);
+            likely.push_back(ways / 4.0);
+        }
+        std::sort(likely.begin(), likely.end(), std::greater<double>());
+        const double total = std::accumulate(likely.cbegin(), likely.cend(), 0.0);
+        const double top =
+            std::accumulate(likely.cbegin(), likely.cbegin() + qsizetype(std::min<size_t>(5, likely.size())), 0.0);
+        sum += total > 0 ? top / total : 0;
+    }
+    return k.queries.empty() ? -1 : 100.0 * sum / double(k.queries.size());
+}
+
 // Rank (0-based) of @p target in @p list, or -1.
 int rankOf(const QStringList &list, const QString &target)
 {
@@ -445,6 +487,7 @@ struct Row {
     Hits fzf;
     Hits naive;
     double ideal = -1; // idealAt1()
+    double ideal5 = -1; // idealAt5WithoutMistake()
     bool fzfRan = false;
 };
 
@@ -457,9 +500,11 @@ void printRows(const QString &label, const std::vector<Row> &rows, bool markdown
 {
     if (markdown) {
         std::printf("\n%s\n\n", qPrintable(label));
-        std::printf("| Kind | Queries | Ours @1 / @5 / @10 | fzf @1 / @5 / @10 | Naive @1 / @5 / @10 | Ours @1 / best "
-                    "other @1 | Ideal @1 | Prefix+typo @1 / @5 / @10 | Prefix without the mistake @1 / @5 / @10 |\n");
-        std::printf("|---|---|---|---|---|---|---|---|---|\n");
+        std::printf(
+            "| Kind | Queries | Ours @1 / @5 / @10 | fzf @1 / @5 / @10 | Naive @1 / @5 / @10 | Ours @1 / best "
+            "other @1 | Ideal @1 | Prefix+typo @1 / @5 / @10 | Prefix without the mistake @1 / @5 / @10 | Ideal @5 "
+            "without the mistake |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     } else {
         std::printf("== %s\n", qPrintable(label));
     }
@@ -479,11 +524,11 @@ void printRows(const QString &label, const std::vector<Row> &rows, bool markdown
                         pct(r.naive.at10, r.n), best > 0 ? qPrintable(QString::number(ratio, 'f', 2)) : "-",
                         r.ideal >= 0 ? qPrintable(QString::number(r.ideal, 'f', 1)) : "");
             if (typo) {
-                std::printf("%.1f / %.1f / %.1f | %.1f / %.1f / %.1f |\n", pct(r.oursPrefixTypo.at1, r.n),
+                std::printf("%.1f / %.1f / %.1f | %.1f / %.1f / %.1f | %.1f |\n", pct(r.oursPrefixTypo.at1, r.n),
                             pct(r.oursPrefixTypo.at5, r.n), pct(r.oursPrefixTypo.at10, r.n), pct(r.intended.at1, r.n),
-                            pct(r.intended.at5, r.n), pct(r.intended.at10, r.n));
+                            pct(r.intended.at5, r.n), pct(r.intended.at10, r.n), r.ideal5);
             } else {
-                std::printf(" | |\n");
+                std::printf(" | | |\n");
             }
         } else {
             std::printf("   %-13s n=%4d  ours %5.1f %5.1f %5.1f  fzf %5.1f %5.1f %5.1f  naive %5.1f %5.1f %5.1f  "
@@ -499,6 +544,7 @@ void printRows(const QString &label, const std::vector<Row> &rows, bool markdown
                             pct(r.oursPrefixTypo.at1, r.n), pct(r.oursPrefixTypo.at5, r.n),
                             pct(r.oursPrefixTypo.at10, r.n), pct(r.intended.at1, r.n), pct(r.intended.at5, r.n),
                             pct(r.intended.at10, r.n));
+                std::printf("  ideal@5 without the mistake %5.1f", r.ideal5);
             }
             std::printf("\n");
         }
@@ -620,6 +666,7 @@ int main(int argc, char **argv)
             r.kind = k.name;
             r.n = int(k.queries.size());
             r.ideal = idealAt1(sets, k);
+            r.ideal5 = idealAt5WithoutMistake(sets, k);
             const bool isTypo = k.name.startsWith(QLatin1String("typo"));
             std::vector<QStringList> fzf;
             if (useFzf) {
